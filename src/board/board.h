@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "board/types.h"
+
+// Every piece is kept twice: as sets per colour and type, and as a per-square type table.
+struct Board {
+    u64 all_piece;
+    u64 all_white_piece;
+    u64 all_black_piece;
+    u64 white_piece[7];
+    u64 black_piece[7];
+    std::uint8_t white_name_from_coord[64];
+    std::uint8_t black_name_from_coord[64];
+    std::uint8_t colour_move;
+    std::uint8_t taking_passage_yes;
+    std::uint8_t taking_passage_x;
+    std::uint8_t taking_passage_y;
+    std::uint8_t castling_Q;
+    std::uint8_t castling_K;
+    std::uint8_t castling_q;
+    std::uint8_t castling_k;
+    u64 hash_key;
+    std::uint16_t value_white_material;
+    std::uint16_t value_black_material;
+    u64 saved_enemy_piece;
+};
+
+extern Board bitboard;
+
+// What a make needs to give back on take-back: the en-passant and castling fields before it.
+struct Undo_record {
+    std::uint8_t taking_passage_yes;
+    std::uint8_t taking_passage_x;
+    std::uint8_t taking_passage_y;
+    std::uint8_t castling_Q;
+    std::uint8_t castling_K;
+    std::uint8_t castling_q;
+    std::uint8_t castling_k;
+};
+
+extern Undo_record undo_stack[ply_slots];
+
+inline constexpr std::array<std::uint16_t, 8> piece_value { 0, 100, 400, 400, 600, 1200, 0, 0 };
+
+inline constexpr const char* start_fen_text
+    = "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ";
+
+void reset_bitboard();
+// `text` is a whole "position fen ..." command; the FEN starts at index 13.
+void fen_to_bitboard(std::string text);
+
+// Snapshot of the first 18 board fields, for proving that a search left the board untouched.
+struct Test_bitboard {
+    u64 test_all_piece;
+    u64 test_all_white_piece;
+    u64 test_all_black_piece;
+    u64 test_white_piece[7];
+    u64 test_black_piece[7];
+    std::uint8_t test_white_name_from_coord[64];
+    std::uint8_t test_black_name_from_coord[64];
+    std::uint8_t test_colour_move;
+    std::uint8_t test_taking_passage_yes;
+    std::uint8_t test_taking_passage_x;
+    std::uint8_t test_taking_passage_y;
+    std::uint8_t test_castling_Q;
+    std::uint8_t test_castling_K;
+    std::uint8_t test_castling_q;
+    std::uint8_t test_castling_k;
+    u64 test_hash_key;
+    std::uint16_t test_value_white_material;
+    std::uint16_t test_value_black_material;
+};
+
+void save_test_bitboard(Test_bitboard& snapshot);
+// Prints one "white test_..." line per differing field; changes nothing.
+void test_bitboard(const Test_bitboard& snapshot);
+
+std::int32_t material_white();
+std::int32_t material_black();

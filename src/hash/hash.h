@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+#include "movegen/move.h"
+
+enum Hash_score_type : std::uint8_t { hash_exact = 1, hash_cut = 2, hash_all = 3 };
+
+inline constexpr std::int32_t no_score = -1000000000;
+
+// Two independent halves, each with its own key check, depth, age and replacement rule.
+struct Hash_entry {
+    std::uint32_t move_key;
+    Move move;
+    std::uint8_t move_depth;
+    std::uint8_t move_age;
+    std::uint32_t score_key;
+    std::int32_t score;
+    std::uint8_t score_type;
+    std::uint8_t score_depth;
+    std::uint8_t score_age;
+};
+static_assert(sizeof(Hash_entry) == 24);
+
+class Hash {
+public:
+    Hash_entry* p_hash_moves = nullptr;
+    u64 hash_mask = 0;
+    std::uint8_t hash_age = 0;
+
+    void init_hash();
+    void resize_hash(std::uint16_t megabytes);
+    void delete_hash();
+    void clear_hash();
+
+    std::int32_t look_hash_score_white(u64 key, std::uint8_t ply, std::uint8_t depth_max,
+        std::int32_t alpha, std::int32_t beta);
+    std::int32_t look_hash_score_black(u64 key, std::uint8_t ply, std::uint8_t depth_max,
+        std::int32_t alpha, std::int32_t beta);
+    void look_hash_move(Move_list& list, u64 key, int& result);
+
+    void save_best_hash(std::uint8_t depth, const Move_list& list, std::uint8_t index, u64 key,
+        std::int32_t score, std::uint8_t type);
+    void save_best_hash_move(u64 entry, std::uint8_t depth, std::uint32_t key_high,
+        const Move_list& list, std::uint8_t index);
+    void save_hash_move(u64 entry, std::uint8_t index, std::uint32_t key_high,
+        const Move_list& list, std::uint8_t depth);
+    void save_best_hash_score(u64 entry, std::uint8_t depth, std::uint32_t key_high,
+        std::int32_t score, std::uint8_t type);
+    void save_hash_score(u64 entry, std::uint32_t key_high, std::int32_t score, std::uint8_t type,
+        std::uint8_t depth);
+};
+
+extern Hash hash_table;
+
+// Number of indexed entries for a table of `megabytes` (clamped to 1..1024).
+u64 hash_entry_count(std::uint16_t megabytes);

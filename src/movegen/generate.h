@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+#include "movegen/move.h"
+
+// Fill the list from empty with captures, promotions and en passant.
+void generate_captures_white(Move_list& list);
+void generate_captures_black(Move_list& list);
+// Append quiet moves and castling after what the capture generator wrote.
+void generate_quiet_white(Move_list& list);
+void generate_quiet_black(Move_list& list);
+
+// Castling-square tests, sound only for c1..g1 and c8..g8 respectively.
+std::uint8_t square_attacked_by_black(int square);
+std::uint8_t square_attacked_by_white(int square);
+
+template <Colour us> void generate_captures(Move_list& list)
+{
+    if constexpr (us == white) generate_captures_white(list); else generate_captures_black(list);
+}
+
+template <Colour us> void generate_quiet(Move_list& list)
+{
+    if constexpr (us == white) generate_quiet_white(list); else generate_quiet_black(list);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+#include "movegen/move.h"
+
+struct PV_line {
+    Move pv_move[ply_slots];
+    std::int32_t score_move;
+    std::uint8_t pv_length;
+};
+
+// The best line found so far; its first move is what "bestmove" names.
+extern PV_line PV_best_point;
+// Only pv_move is used: the move being searched at each ply of a principal-variation path.
+extern PV_line current_line;
+
+extern Move killer_1[ply_slots];
+extern Move killer_2[ply_slots];
+
+void save_killer(const Move_list& list, std::uint8_t index, std::uint8_t ply);
+void apply_killers(std::uint8_t ply, Move_list& list, std::uint8_t position);
+void pv_save(PV_line& local);
+void pv_restore(const PV_line& local);
+void pv_close(std::uint8_t ply, std::int32_t score);

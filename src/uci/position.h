@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/types.h"
+
+inline constexpr int history_size = 1000;
+
+// Keys of the game's positions; history_keys[history_count] is the current one.
+extern u64 history_keys[history_size];
+extern std::uint16_t history_count;
+
+void parse_position(const std::string& line);
+void text_to_move(const std::string& text);
