@@ -1,0 +1,188 @@
+#include "uci/reports.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "board/board.h"
+#include "search/control.h"
+
+namespace {
+
+// Kept across iterations and searches on purpose: a root line that repeats the last one's score
+// and depth is shown only as an empty line.
+std::int32_t last_score = 0;
+std::uint8_t last_depth = 0;
+
+constexpr std::int64_t mate_threshold = 900000;
+
+// One report line (or block) assembled in place, so it reaches the interface in one write.
+// The longest is a root line of 101 moves at up to seven characters each, plus its header.
+class Report {
+public:
+    Report& text(const char* s)
+    {
+        const std::size_t n = std::strlen(s);
+        if (n < capacity - length) {
+            std::memcpy(buffer + length, s, n);
+            length += n;
+        }
+        return *this;
+    }
+    Report& number(std::int64_t value)
+    {
+        char digits[24];
+        std::snprintf(digits, sizeof digits, "%" PRId64, value);
+        return text(digits);
+    }
+    Report& unsigned_number(u64 value)
+    {
+        char digits[24];
+        std::snprintf(digits, sizeof digits, "%" PRIu64, value);
+        return text(digits);
+    }
+    Report& square(int square)
+    {
+        const char name[3] = { static_cast<char>('a' + file_of(square)),
+            static_cast<char>('1' + rank_of(square)), '\0' };
+        return text(name);
+    }
+    Report& move_squares(Move move) { return square(move_from(move)).square(move_to(move)); }
+    void write() const { std::fwrite(buffer, 1, length, stdout); }
+
+private:
+    static constexpr std::size_t capacity = 2048;
+    char buffer[capacity];
+    std::size_t length = 0;
+};
+
+// The promoted piece's letter, or nothing for a move that does not promote.
+const char* promotion_letter(Move move)
+{
+    switch (move_kind(move)) {
+    case promote_knight:
+    case capture_promote_knight:
+        return "n";
+    case promote_bishop:
+    case capture_promote_bishop:
+        return "b";
+    case promote_rook:
+    case capture_promote_rook:
+        return "r";
+    case promote_queen:
+    case capture_promote_queen:
+        return "q";
+    default:
+        return "";
+    }
+}
+
+// The root line pads ordinary moves to five characters; en passant alone stays at four.
+const char* root_line_suffix(Move move)
+{
+    const int kind = move_kind(move);
+    if (kind >= quiet && kind <= castle_king_side) return " ";
+    return promotion_letter(move);
+}
+
+// `score` is from the side to move's point of view; true when a mate was reported. Mates are
+// counted in full moves, as interfaces expect, from a line of `length` half-moves.
+bool score_text(Report& report, std::int64_t score, std::uint8_t length)
+{
+    const std::int64_t moves = (length + 1) / 2;
+    if (score > mate_threshold) {
+        report.text(" score mate ").number(moves);
+        return true;
+    }
+    if (score < -mate_threshold) {
+        report.text(" score mate ").number(-moves);
+        return true;
+    }
+    report.text(" score cp ").number(score);
+    return false;
+}
+
+std::uint8_t shown_length(std::uint8_t length) { return length < ply_slots ? length : ply_slots; }
+
+u64 nodes_per_second(u64 nodes, double elapsed)
+{
+    const double rate = static_cast<double>(nodes) / elapsed;
+    if (!(rate >= 0)) return 0;
+    if (rate >= 18446744073709551615.0) return UINT64_MAX;
+    return static_cast<u64>(rate);
+}
+
+std::int64_t magnitude(std::int64_t value) { return value < 0 ? -value : value; }
+
+} // namespace
+
+void print_info(
+    u64 nodes, std::uint8_t depth, std::int32_t score, double elapsed, std::uint8_t& mate_found)
+{
+    const std::uint8_t length = PV_best_point.pv_length;
+    const std::int64_t own_score = bitboard.colour_move == white ? score : -std::int64_t { score };
+    Report report;
+    report.text("info  nps ").unsigned_number(nodes_per_second(nodes, elapsed));
+    report.text(" depth ").number(depth).text(" seldepth ").number(length);
+    mate_found = score_text(report, own_score, length) ? 1 : 0;
+    report.text(" nodes ").unsigned_number(nodes).text(" pv ");
+    for (int i = 0; i < shown_length(length); ++i) {
+        const Move move = PV_best_point.pv_move[i];
+        report.move_squares(move).text(promotion_letter(move)).text(" ");
+    }
+    report.text("\n").write();
+}
+
+void print_bestmove()
+{
+    const Move move = PV_best_point.pv_move[0];
+    Report report;
+    report.text("bestmove ");
+    if (move == no_move)
+        report.text("0000");
+    else
+        report.move_squares(move).text(promotion_letter(move));
+    report.text("\n").write();
+}
+
+void print_currmove(std::uint8_t number, std::uint8_t index, std::uint8_t depth)
+{
+    Report report;
+    report.text("info currmove ").move_squares(search_control.root_list.move[index]);
+    report.text(" currmovenumber ").number(number).text(" depth ").number(depth).text("\n");
+    report.write();
+    std::fflush(stdout);
+}
+
+void print_root_line(
+    std::int32_t score, std::uint8_t depth, const PV_line& line, std::uint8_t colour, u64 nodes)
+{
+    Report report;
+    if (score == last_score) {
+        report.text("\n");
+        if (depth == last_depth) {
+            report.write();
+            std::fflush(stdout);
+            return;
+        }
+    }
+    last_score = score;
+    last_depth = depth;
+    const std::uint8_t length = line.pv_length;
+    report.text("info  depth ").number(depth).text(" seldepth ").number(length);
+    score_text(report, colour == 1 ? score : -std::int64_t { score }, length);
+    report.text(" nodes ").unsigned_number(nodes);
+    if (magnitude(score) != magnitude(line.score_move)) {
+        report.text("\nERROR LINE \n value = ").number(score);
+        report.text("\n PV_best_point.score_move = ").number(line.score_move);
+        report.text("\n**********************\n  \n");
+    } else {
+        report.text(" pv ");
+        for (int i = 0; i < shown_length(length); ++i) {
+            const Move move = line.pv_move[i];
+            report.move_squares(move).text(root_line_suffix(move)).text(" ");
+        }
+    }
+    report.text("\n").write();
+    std::fflush(stdout);
+}
