@@ -23,7 +23,8 @@ std::uint32_t random_draw();
 void init_random_keys();
 void compute_hash_key();
 // Call after the move is made, while `hash_key` still holds the key before it.
-void update_hash_key(std::uint8_t colour, const Move_list& list, std::uint8_t index, Undo_record saved);
+void update_hash_key(
+    std::uint8_t colour, const Move_list& list, std::uint8_t index, Undo_record saved);
 
 constexpr u64 taking_passage_term(std::uint8_t x, std::uint8_t y)
 {

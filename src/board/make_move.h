@@ -12,10 +12,16 @@ void unmake_move_black(std::uint8_t ply, const Move_list& list, std::uint8_t ind
 
 template <Colour us> void make_move(std::uint8_t ply, const Move_list& list, std::uint8_t index)
 {
-    if constexpr (us == white) make_move_white(ply, list, index); else make_move_black(ply, list, index);
+    if constexpr (us == white)
+        make_move_white(ply, list, index);
+    else
+        make_move_black(ply, list, index);
 }
 
 template <Colour us> void unmake_move(std::uint8_t ply, const Move_list& list, std::uint8_t index)
 {
-    if constexpr (us == white) unmake_move_white(ply, list, index); else unmake_move_black(ply, list, index);
+    if constexpr (us == white)
+        unmake_move_white(ply, list, index);
+    else
+        unmake_move_black(ply, list, index);
 }

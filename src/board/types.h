@@ -10,7 +10,15 @@ enum Colour : std::uint8_t { black = 0, white = 1 };
 
 constexpr Colour opposite(Colour c) { return c == white ? black : white; }
 
-enum Piece_type : std::uint8_t { no_piece = 0, pawn = 1, knight = 2, bishop = 3, rook = 4, queen = 5, king = 6 };
+enum Piece_type : std::uint8_t {
+    no_piece = 0,
+    pawn = 1,
+    knight = 2,
+    bishop = 3,
+    rook = 4,
+    queen = 5,
+    king = 6
+};
 
 // Plies 0..100: every per-ply array in the engine has this many entries.
 inline constexpr int max_ply = 100;

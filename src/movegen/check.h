@@ -10,5 +10,8 @@ std::uint8_t black_king_attacked();
 
 template <Colour side> std::uint8_t king_attacked()
 {
-    if constexpr (side == white) return white_king_attacked(); else return black_king_attacked();
+    if constexpr (side == white)
+        return white_king_attacked();
+    else
+        return black_king_attacked();
 }

@@ -18,10 +18,16 @@ std::uint8_t square_attacked_by_white(int square);
 
 template <Colour us> void generate_captures(Move_list& list)
 {
-    if constexpr (us == white) generate_captures_white(list); else generate_captures_black(list);
+    if constexpr (us == white)
+        generate_captures_white(list);
+    else
+        generate_captures_black(list);
 }
 
 template <Colour us> void generate_quiet(Move_list& list)
 {
-    if constexpr (us == white) generate_quiet_white(list); else generate_quiet_black(list);
+    if constexpr (us == white)
+        generate_quiet_white(list);
+    else
+        generate_quiet_black(list);
 }

@@ -9,7 +9,10 @@ namespace tables_detail {
 
 using Table = std::array<u64, 64>;
 
-constexpr bool on_board(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+constexpr bool on_board(int file, int rank)
+{
+    return file >= 0 && file < 8 && rank >= 0 && rank < 8;
+}
 
 // All squares reached by repeating one step until the edge, origin excluded.
 constexpr Table ray(int file_step, int rank_step)
@@ -66,7 +69,8 @@ inline constexpr auto ray_north_west = tables_detail::ray(-1, 1);
 inline constexpr auto ray_south_east = tables_detail::ray(1, -1);
 inline constexpr auto ray_south_west = tables_detail::ray(-1, -1);
 
-// 64 entries each (empty on ranks 1 and 8), so a pawn misplaced by a bad FEN cannot index past them.
+// 64 entries each (empty on ranks 1 and 8), so a pawn misplaced by a bad FEN cannot index past
+// them.
 inline constexpr auto white_pawn_attacks = tables_detail::pawn_attacks(1);
 inline constexpr auto black_pawn_attacks = tables_detail::pawn_attacks(-1);
 

@@ -1,0 +1,245 @@
+#include "board/board.h"
+
+#include <bit>
+#include <cstdio>
+
+Board bitboard;
+Undo_record undo_stack[ply_slots];
+
+void reset_bitboard() { bitboard = Board {}; }
+
+namespace {
+
+// Reads the FEN inside a command text; past the end of the text every character reads as
+// '\0', so a cut-off text simply ends whatever field it is in.
+class Fen_reader {
+public:
+    explicit Fen_reader(const std::string& text)
+        : text_(text)
+    {
+    }
+
+    char at(std::size_t p) const { return p < text_.size() ? text_[p] : '\0'; }
+    bool ended(std::size_t p) const { return p >= text_.size(); }
+
+private:
+    const std::string& text_;
+};
+
+int piece_code(char ch)
+{
+    switch (ch) {
+    case 'p':
+        return pawn;
+    case 'n':
+        return knight;
+    case 'b':
+        return bishop;
+    case 'r':
+        return rook;
+    case 'q':
+        return queen;
+    case 'k':
+        return king;
+    default:
+        return no_piece;
+    }
+}
+
+void place_piece(char ch, int square)
+{
+    const bool is_white = ch >= 'A' && ch <= 'Z';
+    const int type = piece_code(static_cast<char>(is_white ? ch - 'A' + 'a' : ch));
+    const u64 bit = u64 { 1 } << square;
+    if (is_white) {
+        bitboard.all_white_piece |= bit;
+        bitboard.white_piece[type] |= bit;
+        bitboard.white_name_from_coord[square] = static_cast<std::uint8_t>(type);
+    } else {
+        bitboard.all_black_piece |= bit;
+        bitboard.black_piece[type] |= bit;
+        bitboard.black_name_from_coord[square] = static_cast<std::uint8_t>(type);
+    }
+}
+
+bool is_piece_letter(char ch)
+{
+    const char lower = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    return piece_code(lower) != no_piece;
+}
+
+// Squares beyond the eighth file or the eighth rank are passed over: nothing is written
+// outside the board.
+std::size_t read_placement(const Fen_reader& fen, std::size_t p)
+{
+    for (int rank = 0;; ++rank) {
+        if (fen.at(p) == ' ' || fen.ended(p)) return p;
+        int file = 0;
+        for (;; ++p) {
+            const char ch = fen.at(p);
+            if (fen.ended(p) || ch == ' ') return p;
+            if (ch == '/') {
+                ++p;
+                break;
+            }
+            if (is_piece_letter(ch)) {
+                if (rank < 8 && file < 8) place_piece(ch, (7 - rank) * 8 + file);
+                file += 1;
+            } else if (ch >= '1' && ch <= '8') {
+                file += ch - '0';
+            } else {
+                file += 1;
+            }
+        }
+    }
+}
+
+std::size_t skip_blanks(const Fen_reader& fen, std::size_t p)
+{
+    while (!fen.ended(p) && fen.at(p) == ' ') ++p;
+    return p;
+}
+
+std::uint8_t en_passant_file(char ch) { return ch >= 'a' && ch <= 'h' ? ch - 'a' : 255; }
+std::uint8_t en_passant_rank(char ch) { return ch >= '1' && ch <= '8' ? ch - '1' : 255; }
+
+} // namespace
+
+void fen_to_bitboard(std::string text)
+{
+    reset_bitboard();
+    const Fen_reader fen(text);
+    std::size_t p = read_placement(fen, 13);
+    bitboard.all_piece = bitboard.all_white_piece | bitboard.all_black_piece;
+
+    p = skip_blanks(fen, p);
+    if (fen.ended(p)) return;
+    if (fen.at(p) == 'w') bitboard.colour_move = white;
+    if (fen.at(p) == 'b') bitboard.colour_move = black;
+    p += 2;
+
+    for (; !fen.ended(p) && fen.at(p) != ' '; ++p) {
+        switch (fen.at(p)) {
+        case 'K':
+            bitboard.castling_K = 1;
+            break;
+        case 'Q':
+            bitboard.castling_Q = 1;
+            break;
+        case 'k':
+            bitboard.castling_k = 1;
+            break;
+        case 'q':
+            bitboard.castling_q = 1;
+            break;
+        default:
+            break;
+        }
+    }
+
+    p = skip_blanks(fen, p);
+    if (fen.ended(p) || fen.at(p) == '-') return;
+    bitboard.taking_passage_yes = 1;
+    bitboard.taking_passage_x = en_passant_file(fen.at(p));
+    if (!fen.ended(p + 1)) bitboard.taking_passage_y = en_passant_rank(fen.at(p + 1));
+}
+
+void save_test_bitboard(Test_bitboard& snapshot)
+{
+    const Board& b = bitboard;
+    snapshot.test_all_piece = b.all_piece;
+    snapshot.test_all_white_piece = b.all_white_piece;
+    snapshot.test_all_black_piece = b.all_black_piece;
+    for (int n = 0; n < 7; ++n) {
+        snapshot.test_white_piece[n] = b.white_piece[n];
+        snapshot.test_black_piece[n] = b.black_piece[n];
+    }
+    for (int k = 0; k < 64; ++k) {
+        snapshot.test_white_name_from_coord[k] = b.white_name_from_coord[k];
+        snapshot.test_black_name_from_coord[k] = b.black_name_from_coord[k];
+    }
+    snapshot.test_colour_move = b.colour_move;
+    snapshot.test_taking_passage_yes = b.taking_passage_yes;
+    snapshot.test_taking_passage_x = b.taking_passage_x;
+    snapshot.test_taking_passage_y = b.taking_passage_y;
+    snapshot.test_castling_Q = b.castling_Q;
+    snapshot.test_castling_K = b.castling_K;
+    snapshot.test_castling_q = b.castling_q;
+    snapshot.test_castling_k = b.castling_k;
+    snapshot.test_hash_key = b.hash_key;
+    snapshot.test_value_white_material = b.value_white_material;
+    snapshot.test_value_black_material = b.value_black_material;
+}
+
+namespace {
+
+template <typename T> void report_if_differs(const T& saved, const T& live, const char* message)
+{
+    if (saved != live) std::printf("%s\n", message);
+}
+
+template <typename T>
+void report_indexed_if_differs(const T& saved, const T& live, const char* message, int index)
+{
+    if (saved != live) std::printf("%s%d\n", message, index);
+}
+
+} // namespace
+
+void test_bitboard(const Test_bitboard& s)
+{
+    const Board& b = bitboard;
+    report_if_differs(s.test_all_piece, b.all_piece, "white test_all_piece != bitboard->all_piece");
+    report_if_differs(s.test_all_white_piece, b.all_white_piece,
+        "white test_all_white_piece != bitboard->all_white_piece");
+    report_if_differs(s.test_all_black_piece, b.all_black_piece,
+        "white test_all_black_piece != bitboard->all_black_piece");
+    report_if_differs(
+        s.test_colour_move, b.colour_move, "white test_colour_move != bitboard->colour_move");
+    report_if_differs(s.test_taking_passage_yes, b.taking_passage_yes,
+        "white test_taking_passage_yes != bitboard->taking_passage_yes");
+    report_if_differs(s.test_taking_passage_x, b.taking_passage_x,
+        "white test_taking_passage_x != bitboard->taking_passage_x");
+    report_if_differs(s.test_taking_passage_y, b.taking_passage_y,
+        "white test_taking_passage_y != bitboard->taking_passage_y");
+    report_if_differs(
+        s.test_castling_Q, b.castling_Q, "white test_castling_Q != bitboard->castling_Q");
+    report_if_differs(
+        s.test_castling_K, b.castling_K, "white test_castling_K != bitboard->castling_K");
+    report_if_differs(
+        s.test_castling_q, b.castling_q, "white test_castling_q != bitboard->castling_q");
+    report_if_differs(
+        s.test_castling_k, b.castling_k, "white test_castling_k != bitboard->castling_k");
+    report_if_differs(s.test_hash_key, b.hash_key, "white test_hash_key !=  bitboard->hash_key");
+    report_if_differs(s.test_value_white_material, b.value_white_material,
+        "white test_value_white_material != bitboard->value_white_material");
+    report_if_differs(s.test_value_black_material, b.value_black_material,
+        "white test_value_black_material != bitboard->value_black_material");
+    for (int n = 0; n < 7; ++n) {
+        report_indexed_if_differs(s.test_white_piece[n], b.white_piece[n],
+            "white test_white_piece[n] = bitboard->white_piece[n]", n);
+        report_indexed_if_differs(s.test_black_piece[n], b.black_piece[n],
+            "white test_black_piece[n] = bitboard->black_piece[n]", n);
+    }
+    for (int k = 0; k < 64; ++k) {
+        report_indexed_if_differs(s.test_white_name_from_coord[k], b.white_name_from_coord[k],
+            "white test_white_name_from_coord[k] = bitboard->white_name_from_coord[k]", k);
+        report_indexed_if_differs(s.test_black_name_from_coord[k], b.black_name_from_coord[k],
+            "white test_black_name_from_coord[k] = bitboard->black_name_from_coord[k]", k);
+    }
+}
+
+namespace {
+
+std::int32_t material_of(const u64 (&pieces)[7])
+{
+    std::int32_t sum = 0;
+    for (int type : { queen, rook, bishop, knight, pawn })
+        sum += piece_value[type] * std::popcount(pieces[type]);
+    return sum;
+}
+
+} // namespace
+
+std::int32_t material_white() { return material_of(bitboard.white_piece); }
+std::int32_t material_black() { return material_of(bitboard.black_piece); }

@@ -1,0 +1,64 @@
+#include "movegen/check.h"
+
+#include "board/board.h"
+#include "movegen/tables.h"
+
+namespace {
+
+using Table = std::array<u64, 64>;
+
+// The nearest occupied square on a ray, whatever its colour, shields the king.
+template <bool upward> inline int nearest(const Table& ray, int k)
+{
+    const u64 blocked = ray[k] & bitboard.all_piece;
+    if (blocked == 0) return -1;
+    return upward ? bit_scan_forward(blocked) : bit_scan_reverse(blocked);
+}
+
+template <bool upward>
+inline std::uint8_t slider_on(const Table& ray, int k, const std::uint8_t* names, int slider)
+{
+    const int b = nearest<upward>(ray, k);
+    if (b < 0) return 0;
+    const std::uint8_t t = names[b];
+    return t == slider || t == queen ? t : 0;
+}
+
+template <Colour side> std::uint8_t king_attacked_for()
+{
+    constexpr bool is_white = side == white;
+    const u64 kings = is_white ? bitboard.white_piece[king] : bitboard.black_piece[king];
+    if (kings == 0) return 0;
+    const int k = bit_scan_forward(kings);
+    const std::uint8_t* names
+        = is_white ? bitboard.black_name_from_coord : bitboard.white_name_from_coord;
+    const u64* enemy = is_white ? bitboard.black_piece : bitboard.white_piece;
+
+    if (auto t = slider_on<true>(ray_north, k, names, rook)) return t;
+    if (auto t = slider_on<false>(ray_west, k, names, rook)) return t;
+    if (auto t = slider_on<false>(ray_south, k, names, rook)) return t;
+    if (auto t = slider_on<true>(ray_east, k, names, rook)) return t;
+    if (auto t = slider_on<true>(ray_north_east, k, names, bishop)) return t;
+    if (auto t = slider_on<true>(ray_north_west, k, names, bishop)) return t;
+    if (auto t = slider_on<false>(ray_south_west, k, names, bishop)) return t;
+    if (auto t = slider_on<false>(ray_south_east, k, names, bishop)) return t;
+    if (knight_attacks[k] & enemy[knight]) return knight;
+    if (king_attacks[k] & enemy[king]) return king;
+
+    // Pawns attack from the rank ahead of the king; the file guards keep the squares on the board.
+    if constexpr (is_white) {
+        if (rank_of(k) == 7) return 0;
+        if (file_of(k) != 0 && names[k + 7] == pawn) return pawn;
+        if (file_of(k) != 7 && names[k + 9] == pawn) return pawn;
+    } else {
+        if (rank_of(k) == 0) return 0;
+        if (file_of(k) != 7 && names[k - 7] == pawn) return pawn;
+        if (file_of(k) != 0 && names[k - 9] == pawn) return pawn;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::uint8_t white_king_attacked() { return king_attacked_for<white>(); }
+std::uint8_t black_king_attacked() { return king_attacked_for<black>(); }

@@ -1,0 +1,306 @@
+#include "movegen/generate.h"
+
+#include "board/board.h"
+#include "movegen/tables.h"
+
+namespace {
+
+using Table = std::array<u64, 64>;
+
+// Rays whose squares lie above their origin find their nearest blocker with a forward scan,
+// the others with a reverse scan.
+struct Ray {
+    const Table& squares;
+    bool upward;
+};
+
+inline constexpr Ray north { ray_north, true };
+inline constexpr Ray south { ray_south, false };
+inline constexpr Ray west { ray_west, false };
+inline constexpr Ray east { ray_east, true };
+inline constexpr Ray north_east { ray_north_east, true };
+inline constexpr Ray north_west { ray_north_west, true };
+inline constexpr Ray south_east { ray_south_east, false };
+inline constexpr Ray south_west { ray_south_west, false };
+
+inline constexpr Ray rook_rays[] { north, west, south, east };
+inline constexpr Ray bishop_rays[] { north_east, north_west, south_west, south_east };
+inline constexpr Ray queen_rays[] { north, west, south, east, north_east, north_west, south_west,
+    south_east };
+
+// Nearest occupied square on the ray from s, or -1 when the ray is open to the edge.
+inline int nearest_blocker(const Ray& ray, int s, u64 occupied)
+{
+    const u64 blocked = ray.squares[s] & occupied;
+    if (blocked == 0) return -1;
+    return ray.upward ? bit_scan_forward(blocked) : bit_scan_reverse(blocked);
+}
+
+// The empty squares between s and its nearest blocker.
+inline u64 open_squares(const Ray& ray, int s, u64 occupied)
+{
+    const int b = nearest_blocker(ray, s, occupied);
+    if (b < 0) return ray.squares[s];
+    return ray.squares[s] ^ ray.squares[b] ^ square_bit[b];
+}
+
+template <typename F> inline void for_each_square(u64 set, F&& f)
+{
+    while (set != 0) {
+        f(bit_scan_forward(set));
+        set &= set - 1;
+    }
+}
+
+// Moves past the list's capacity are dropped.
+inline void put_move(
+    Move_list& list, int piece, int from, int to, int kind, int captured, std::int32_t key)
+{
+    const int n = list.move_count;
+    if (n >= move_list_capacity) return;
+    list.move[n] = make_move_value(piece, from, to, kind, captured);
+    list.sort_key[n] = key;
+    list.move_count = static_cast<std::uint8_t>(n + 1);
+}
+
+inline void put_quiet(Move_list& list, int piece, int from, int to)
+{
+    const int n = list.move_count;
+    if (n >= move_list_capacity) return;
+    list.move[n] = make_move_value(piece, from, to, quiet, 0);
+    list.move_count = static_cast<std::uint8_t>(n + 1);
+}
+
+template <Colour us> struct Side {
+    static constexpr Colour them = opposite(us);
+    static constexpr int forward = us == white ? 8 : -8;
+    static constexpr u64 promotion_from_rank = us == white ? rank_7 : rank_2;
+    static constexpr u64 double_push_rank = us == white ? rank_2 : rank_7;
+    // Pawns whose push stays short of the last rank.
+    static constexpr u64 push_from_ranks = us == white ? ~(rank_7 | rank_8) : ~(rank_1 | rank_2);
+    static constexpr u64 en_passant_rank = us == white ? rank_1 << 32 : rank_1 << 24;
+    static constexpr int back_rank = us == white ? 0 : 56;
+    static constexpr const Table& pawn_attacks
+        = us == white ? white_pawn_attacks : black_pawn_attacks;
+
+    static const u64* own_pieces()
+    {
+        return us == white ? bitboard.white_piece : bitboard.black_piece;
+    }
+    static u64 enemy() { return us == white ? bitboard.all_black_piece : bitboard.all_white_piece; }
+    static const std::uint8_t* enemy_names()
+    {
+        return us == white ? bitboard.black_name_from_coord : bitboard.white_name_from_coord;
+    }
+    static std::uint8_t castling_queen()
+    {
+        return us == white ? bitboard.castling_Q : bitboard.castling_q;
+    }
+    static std::uint8_t castling_king()
+    {
+        return us == white ? bitboard.castling_K : bitboard.castling_k;
+    }
+};
+
+template <Colour us> void generate_pawn_captures(Move_list& out)
+{
+    using S = Side<us>;
+    const u64 enemy = S::enemy();
+    const std::uint8_t* names = S::enemy_names();
+    for_each_square(S::own_pieces()[pawn], [&](int s) {
+        if (square_bit[s] & S::promotion_from_rank) {
+            const int push = s + S::forward;
+            if ((bitboard.all_piece & square_bit[push]) == 0)
+                for (int kind : { promote_queen, promote_rook, promote_bishop, promote_knight })
+                    put_move(out, pawn, s, push, kind, 0, kind);
+            for_each_square(S::pawn_attacks[s] & enemy, [&](int t) {
+                for (int kind : { capture_promote_queen, capture_promote_rook,
+                         capture_promote_bishop, capture_promote_knight })
+                    put_move(out, pawn, s, t, kind, names[t], kind);
+            });
+            return;
+        }
+        for_each_square(S::pawn_attacks[s] & enemy,
+            [&](int t) { put_move(out, pawn, s, t, capture, names[t], 10 * names[t] - pawn); });
+        if ((square_bit[s] & S::en_passant_rank) && bitboard.taking_passage_yes == 1) {
+            const int e = bitboard.taking_passage_y * 8 + bitboard.taking_passage_x;
+            const int right = s + S::forward + 1;
+            const int left = s + S::forward - 1;
+            const bool hit = (e == right && file_of(s) != 7) || (e == left && file_of(s) != 0);
+            if (hit) put_move(out, pawn, s, e, en_passant, names[e - S::forward], en_passant);
+        }
+    });
+}
+
+template <Colour us> void generate_jump_captures(Move_list& out, int piece, const Table& attacks)
+{
+    using S = Side<us>;
+    const std::uint8_t* names = S::enemy_names();
+    for_each_square(S::own_pieces()[piece], [&](int s) {
+        for_each_square(attacks[s] & S::enemy(),
+            [&](int t) { put_move(out, piece, s, t, capture, names[t], 10 * names[t] - piece); });
+    });
+}
+
+template <Colour us, std::size_t n>
+void generate_slider_captures(Move_list& out, int piece, const Ray (&rays)[n])
+{
+    using S = Side<us>;
+    const std::uint8_t* names = S::enemy_names();
+    for_each_square(S::own_pieces()[piece], [&](int s) {
+        for (const Ray& ray : rays) {
+            const int b = nearest_blocker(ray, s, bitboard.all_piece);
+            if (b >= 0 && (square_bit[b] & S::enemy()))
+                put_move(out, piece, s, b, capture, names[b], 10 * names[b] - piece);
+        }
+    });
+}
+
+template <Colour us> void generate_king_captures(Move_list& out)
+{
+    using S = Side<us>;
+    const u64 kings = S::own_pieces()[king];
+    if (kings == 0) return;
+    const int s = bit_scan_forward(kings);
+    const std::uint8_t* names = S::enemy_names();
+    for_each_square(king_attacks[s] & S::enemy(),
+        [&](int t) { put_move(out, king, s, t, capture, names[t], 10 * names[t] - king); });
+}
+
+template <Colour us> void generate_captures_for(Move_list& list)
+{
+    list.move_count = 0;
+    generate_pawn_captures<us>(list);
+    generate_jump_captures<us>(list, knight, knight_attacks);
+    generate_slider_captures<us>(list, bishop, bishop_rays);
+    generate_slider_captures<us>(list, rook, rook_rays);
+    generate_slider_captures<us>(list, queen, queen_rays);
+    generate_king_captures<us>(list);
+    list.capture_count = list.move_count;
+}
+
+template <Colour us> std::uint8_t castling_square_attacked(int square)
+{
+    if constexpr (us == white)
+        return square_attacked_by_black(square);
+    else
+        return square_attacked_by_white(square);
+}
+
+// The king may not stand on, pass over or arrive on an attacked square; only the back-rank
+// squares are looked at.
+template <Colour us> bool castling_path_safe(int first_square)
+{
+    for (int q = first_square; q < first_square + 3; ++q)
+        if (castling_square_attacked<us>(q) != 0) return false;
+    return true;
+}
+
+template <Colour us> void generate_king_quiet(Move_list& list)
+{
+    using S = Side<us>;
+    const u64 kings = S::own_pieces()[king];
+    if (kings == 0) return;
+    const int s = bit_scan_forward(kings);
+    const u64 empty = ~bitboard.all_piece;
+    for_each_square(king_attacks[s] & empty, [&](int t) { put_quiet(list, king, s, t); });
+
+    constexpr int c = S::back_rank + 2;
+    constexpr int g = S::back_rank + 6;
+    constexpr u64 queen_side_between = u64 { 0b1110 } << S::back_rank;
+    constexpr u64 king_side_between = u64 { 0b1100000 } << S::back_rank;
+    if (S::castling_queen() != 0 && (bitboard.all_piece & queen_side_between) == 0
+        && castling_path_safe<us>(c)) {
+        add_move(list, king, s, c, castle_queen_side, 0);
+    }
+    if (S::castling_king() != 0 && (bitboard.all_piece & king_side_between) == 0
+        && castling_path_safe<us>(S::back_rank + 4)) {
+        add_move(list, king, s, g, castle_king_side, 0);
+    }
+}
+
+template <Colour us, std::size_t n>
+void generate_slider_quiet(Move_list& out, int piece, const Ray (&rays)[n])
+{
+    using S = Side<us>;
+    for_each_square(S::own_pieces()[piece], [&](int s) {
+        for (const Ray& ray : rays)
+            for_each_square(open_squares(ray, s, bitboard.all_piece),
+                [&](int t) { put_quiet(out, piece, s, t); });
+    });
+}
+
+template <Colour us> void generate_pawn_pushes(Move_list& out)
+{
+    using S = Side<us>;
+    const u64 empty = ~bitboard.all_piece;
+    for_each_square(S::own_pieces()[pawn], [&](int s) {
+        const u64 p = square_bit[s];
+        u64 targets;
+        if constexpr (us == white) {
+            const u64 x = p | (((p & S::double_push_rank) << 8) & empty);
+            targets = ((x & S::push_from_ranks) << 8) & empty;
+        } else {
+            const u64 x = p | (((p & S::double_push_rank) >> 8) & empty);
+            targets = ((x & S::push_from_ranks) >> 8) & empty;
+        }
+        // Ascending order: White's single push comes first, Black's double push.
+        for_each_square(targets, [&](int t) { put_quiet(out, pawn, s, t); });
+    });
+}
+
+template <Colour us> void generate_quiet_for(Move_list& list)
+{
+    generate_king_quiet<us>(list);
+    generate_slider_quiet<us>(list, queen, queen_rays);
+    generate_slider_quiet<us>(list, rook, rook_rays);
+    generate_slider_quiet<us>(list, bishop, bishop_rays);
+    for_each_square(Side<us>::own_pieces()[knight], [&](int s) {
+        for_each_square(
+            knight_attacks[s] & ~bitboard.all_piece, [&](int t) { put_quiet(list, knight, s, t); });
+    });
+    generate_pawn_pushes<us>(list);
+}
+
+// Castling-square test for a square of the mover's back rank; rays leading off the board from
+// that rank are not looked at, which is sound for c1..g1 and c8..g8 only.
+template <Colour attacker> std::uint8_t back_rank_square_attacked(int q)
+{
+    constexpr bool white_attacks = attacker == white;
+    const std::uint8_t* names
+        = white_attacks ? bitboard.white_name_from_coord : bitboard.black_name_from_coord;
+    const u64* pieces = white_attacks ? bitboard.white_piece : bitboard.black_piece;
+    const Ray orthogonal[] { white_attacks ? west : north, white_attacks ? south : west, east };
+    const Ray diagonal[] { white_attacks ? south_west : north_east,
+        white_attacks ? south_east : north_west };
+    for (const Ray& ray : orthogonal) {
+        const int b = nearest_blocker(ray, q, bitboard.all_piece);
+        if (b >= 0 && (names[b] == rook || names[b] == queen)) return names[b];
+    }
+    for (const Ray& ray : diagonal) {
+        const int b = nearest_blocker(ray, q, bitboard.all_piece);
+        if (b >= 0 && (names[b] == bishop || names[b] == queen)) return names[b];
+    }
+    if (knight_attacks[q] & pieces[knight]) return knight;
+    if (king_attacks[q] & pieces[king]) return king;
+    const int near = white_attacks ? q - 7 : q + 7;
+    const int far = white_attacks ? q - 9 : q + 9;
+    if (names[near] == pawn || names[far] == pawn) return pawn;
+    return 0;
+}
+
+} // namespace
+
+void generate_captures_white(Move_list& list) { generate_captures_for<white>(list); }
+void generate_captures_black(Move_list& list) { generate_captures_for<black>(list); }
+void generate_quiet_white(Move_list& list) { generate_quiet_for<white>(list); }
+void generate_quiet_black(Move_list& list) { generate_quiet_for<black>(list); }
+
+std::uint8_t square_attacked_by_black(int square)
+{
+    return back_rank_square_attacked<black>(square);
+}
+std::uint8_t square_attacked_by_white(int square)
+{
+    return back_rank_square_attacked<white>(square);
+}

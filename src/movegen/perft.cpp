@@ -1,0 +1,76 @@
+#include "movegen/perft.h"
+
+#include "board/board.h"
+#include "board/make_move.h"
+#include "movegen/check.h"
+#include "movegen/generate.h"
+
+namespace {
+
+// Perft runs at most 20 plies deep, well inside the per-ply storage.
+Move_list perft_lists[ply_slots];
+
+template <Colour us> u64 count_paths(int depth, int ply)
+{
+    Move_list& list = perft_lists[ply];
+    generate_captures<us>(list);
+    generate_quiet<us>(list);
+    u64 total = 0;
+    for (int i = 0; i < list.move_count; ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        const auto p = static_cast<std::uint8_t>(ply);
+        make_move<us>(p, list, index);
+        if (king_attacked<us>() == 0)
+            total += depth <= 1 ? 1 : count_paths<opposite(us)>(depth - 1, ply + 1);
+        unmake_move<us>(p, list, index);
+    }
+    return total;
+}
+
+template <Colour us> void divide(int depth, const std::function<void(Move, u64)>& per_root_move)
+{
+    Move_list& list = perft_lists[0];
+    generate_captures<us>(list);
+    generate_quiet<us>(list);
+    for (int i = 0; i < list.move_count; ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        make_move<us>(0, list, index);
+        if (king_attacked<us>() == 0) {
+            const u64 n = depth <= 1 ? 1 : count_paths<opposite(us)>(depth - 1, 1);
+            per_root_move(list.move[i], n);
+        }
+        unmake_move<us>(0, list, index);
+    }
+}
+
+} // namespace
+
+u64 perft(int depth)
+{
+    if (depth <= 0) return 1;
+    return bitboard.colour_move == white ? count_paths<white>(depth, 0)
+                                         : count_paths<black>(depth, 0);
+}
+
+void perft_divide(int depth, const std::function<void(Move, u64)>& per_root_move)
+{
+    if (bitboard.colour_move == white)
+        divide<white>(depth, per_root_move);
+    else
+        divide<black>(depth, per_root_move);
+}
+
+void move_to_uci(Move m, char (&text)[6])
+{
+    const int from = move_from(m);
+    const int to = move_to(m);
+    text[0] = static_cast<char>('a' + from % 8);
+    text[1] = static_cast<char>('1' + from / 8);
+    text[2] = static_cast<char>('a' + to % 8);
+    text[3] = static_cast<char>('1' + to / 8);
+    text[4] = '\0';
+    text[5] = '\0';
+    const int kind = move_kind(m);
+    const int promoted = kind >= 22 ? kind - 20 : kind >= 12 ? kind - 10 : 0;
+    if (promoted != 0) text[4] = "  nbrq"[promoted];
+}

@@ -1,0 +1,49 @@
+// quill-perft DEPTH [FEN words...]: legal move paths per root move, then the total.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "board/board.h"
+#include "movegen/perft.h"
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: quill-perft DEPTH [FEN words...]   (DEPTH 0..20)\n", stderr);
+    return 2;
+}
+
+bool parse_depth(const char* text, int& depth)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0 || value > 20) return false;
+    depth = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int depth = 0;
+    if (argc < 2 || !parse_depth(argv[1], depth)) return usage();
+
+    std::string command = start_fen_text;
+    if (argc > 2) {
+        command = "position fen ";
+        for (int i = 2; i < argc; ++i) command += std::string(i > 2 ? " " : "") + argv[i];
+    }
+    fen_to_bitboard(command);
+
+    u64 total = 0;
+    perft_divide(depth, [&](Move m, u64 n) {
+        char text[6];
+        move_to_uci(m, text);
+        std::printf("%s: %llu\n", text, static_cast<unsigned long long>(n));
+        total += n;
+    });
+    std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
+    return 0;
+}
