@@ -5,6 +5,16 @@
 #include "search/control.h"
 
 inline constexpr std::size_t max_line_length = 65533;
+// Every buffer handed to the line reader holds at least this many bytes.
+inline constexpr std::size_t line_buffer_size = max_line_length + 1;
+
+enum class Line_read { line, end_of_input, too_long };
+
+// The one line reader, used by the command loop and the poll alike. It reads the descriptor one
+// byte at a time, so nothing is ever taken ahead of the poll. The line feed is dropped, and so
+// is a carriage return right before it or before the end of input. On too_long the buffer holds
+// the first max_line_length bytes and the rest of the line is still unread.
+Line_read read_input_line(char* buffer);
 
 // Reads one line from standard input straight from the descriptor (no stream buffer, so
 // nothing is ever read ahead of the poll). Drops the line feed and a carriage return before it.
@@ -12,6 +22,8 @@ inline constexpr std::size_t max_line_length = 65533;
 bool read_line(char* buffer);
 
 // Non-blocking: is at least one byte (or end of input) waiting on standard input?
+// End of input and errors count as waiting, so the read that follows sees them.
 unsigned input_available();
 
+// Called on every entry of the white full-width search; looks at the input once per 50001 calls.
 void poll_input(Search_control& control);

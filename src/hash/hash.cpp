@@ -1,0 +1,170 @@
+#include "hash/hash.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+Hash hash_table;
+
+namespace {
+
+// Windows-1251 bytes: a GUI on the engine's home platform shows them as Cyrillic text.
+constexpr const char* no_memory_message = "\xEF\xE0\xEC\xFF\xF2\xE8 \xED\xE5\xF2 \n";
+constexpr const char* nothing_to_release_message
+    = "\xEE\xF1\xE2\xEE\xE1\xEE\xE6\xE4\xE0\xF2\xFC \xED\xE5\xF7\xE5\xE3\xEE \n";
+
+[[noreturn]] void fatal(const char* message)
+{
+    std::fputs(message, stdout);
+    std::exit(1);
+}
+
+void require_table(const Hash& table, const char* operation)
+{
+    if (table.p_hash_moves != nullptr) return;
+    char message[96];
+    std::snprintf(message, sizeof message, "Hash::%s  p_hash_moves == NULL \n", operation);
+    fatal(message);
+}
+
+// n + 2 entries: the last two are never indexed.
+Hash_entry* allocate_entries(u64 indexed)
+{
+    void* memory = std::calloc(indexed + 2, sizeof(Hash_entry));
+    if (memory == nullptr) fatal(no_memory_message);
+    return static_cast<Hash_entry*>(memory);
+}
+
+std::uint32_t high_half(u64 key) { return static_cast<std::uint32_t>(key >> 32); }
+
+u64 entry_index(const Hash& table, u64 key)
+{
+    return static_cast<std::uint32_t>(key) & static_cast<std::uint32_t>(table.hash_mask);
+}
+
+} // namespace
+
+u64 hash_entry_count(std::uint16_t megabytes)
+{
+    const u64 clamped = megabytes < 1 ? 1 : megabytes > 1024 ? 1024 : megabytes;
+    const u64 count = clamped * 1048576 / sizeof(Hash_entry);
+    u64 indexed = 2;
+    while (indexed * 2 <= count) indexed *= 2;
+    return indexed;
+}
+
+void Hash::init_hash()
+{
+    std::free(p_hash_moves);
+    const u64 indexed = hash_entry_count(1);
+    hash_mask = indexed - 1;
+    p_hash_moves = allocate_entries(indexed);
+}
+
+void Hash::resize_hash(std::uint16_t megabytes)
+{
+    if (p_hash_moves == nullptr) fatal(nothing_to_release_message);
+    std::free(p_hash_moves);
+    p_hash_moves = nullptr;
+    const u64 indexed = hash_entry_count(megabytes);
+    hash_mask = indexed - 1;
+    p_hash_moves = allocate_entries(indexed);
+}
+
+// The pointer is reset as well, so a later init_hash can never release the block twice.
+void Hash::delete_hash()
+{
+    std::free(p_hash_moves);
+    p_hash_moves = nullptr;
+}
+
+// An entry counts as empty through its keys alone, so only the keys are cleared.
+void Hash::clear_hash()
+{
+    if (p_hash_moves == nullptr) return;
+    for (u64 i = 0; i <= hash_mask; ++i) {
+        p_hash_moves[i].move_key = 0;
+        p_hash_moves[i].score_key = 0;
+    }
+}
+
+// An exact score is only used to fail low in White's null-window nodes, never returned as exact.
+std::int32_t Hash::look_hash_score_white(
+    u64 key, std::uint8_t ply, std::uint8_t depth_max, std::int32_t alpha, std::int32_t beta)
+{
+    require_table(*this, "look_hash_score_white");
+    const Hash_entry& e = p_hash_moves[entry_index(*this, key)];
+    if (e.score_key != high_half(key)) return no_score;
+    if (e.score_depth < depth_max - ply) return no_score;
+    if (e.score_type == hash_cut) return e.score >= beta ? e.score : no_score;
+    return e.score < alpha ? e.score : no_score;
+}
+
+std::int32_t Hash::look_hash_score_black(
+    u64 key, std::uint8_t ply, std::uint8_t depth_max, std::int32_t alpha, std::int32_t beta)
+{
+    require_table(*this, "look_hash_score_black");
+    const Hash_entry& e = p_hash_moves[entry_index(*this, key)];
+    if (e.score_key != high_half(key)) return no_score;
+    if (e.score_depth < depth_max - ply) return no_score;
+    if (e.score_type == hash_cut) return e.score <= alpha ? e.score : no_score;
+    return e.score > beta ? e.score : no_score;
+}
+
+void Hash::look_hash_move(Move_list& list, u64 key, int& result)
+{
+    require_table(*this, "look_hash_move");
+    const Hash_entry& e = p_hash_moves[entry_index(*this, key)];
+    if (e.move_key == high_half(key)) result = move_to_front(list, e.move);
+}
+
+void Hash::save_best_hash(std::uint8_t depth, const Move_list& list, std::uint8_t index, u64 key,
+    std::int32_t score, std::uint8_t type)
+{
+    const u64 entry = entry_index(*this, key);
+    save_best_hash_move(entry, depth, high_half(key), list, index);
+    save_best_hash_score(entry, depth, high_half(key), score, type);
+}
+
+// Only a deeper move of the current search keeps its slot, whatever position asks for it.
+void Hash::save_best_hash_move(u64 entry, std::uint8_t depth, std::uint32_t key_high,
+    const Move_list& list, std::uint8_t index)
+{
+    require_table(*this, "save_best_hash_move");
+    const Hash_entry& e = p_hash_moves[entry];
+    if (e.move_key != 0 && e.move_age == hash_age && depth < e.move_depth) return;
+    save_hash_move(entry, index, key_high, list, depth);
+}
+
+void Hash::save_hash_move(u64 entry, std::uint8_t index, std::uint32_t key_high,
+    const Move_list& list, std::uint8_t depth)
+{
+    require_table(*this, "save_hash_move");
+    Hash_entry& e = p_hash_moves[entry];
+    e.move_key = key_high;
+    e.move = list.move[index];
+    e.move_depth = depth;
+    e.move_age = hash_age;
+}
+
+// A deeper score survives for the current search and the one before it.
+void Hash::save_best_hash_score(
+    u64 entry, std::uint8_t depth, std::uint32_t key_high, std::int32_t score, std::uint8_t type)
+{
+    require_table(*this, "save_best_hash_score");
+    const Hash_entry& e = p_hash_moves[entry];
+    if (e.score_key != 0 && int { hash_age } <= int { e.score_age } + 1 && depth < e.score_depth)
+        return;
+    save_hash_score(entry, key_high, score, type, depth);
+}
+
+void Hash::save_hash_score(
+    u64 entry, std::uint32_t key_high, std::int32_t score, std::uint8_t type, std::uint8_t depth)
+{
+    require_table(*this, "save_hash_score");
+    Hash_entry& e = p_hash_moves[entry];
+    e.score_key = key_high;
+    e.score = score;
+    e.score_type = type;
+    e.score_depth = depth;
+    e.score_age = hash_age;
+}

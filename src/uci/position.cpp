@@ -1,0 +1,143 @@
+#include "uci/position.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/board.h"
+#include "board/keys.h"
+#include "board/make_move.h"
+#include "movegen/generate.h"
+#include "movegen/move.h"
+
+u64 history_keys[history_size];
+std::uint16_t history_count;
+
+namespace {
+
+constexpr int no_square = -1;
+
+int square_from_text(char file, char rank)
+{
+    if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return no_square;
+    return 8 * (rank - '1') + (file - 'a');
+}
+
+void warn_moves_error() { std::fputs("WARNING ! moves error\n", stdout); }
+
+// The generator writes the four promotions of one pawn move together, queen first, so a letter
+// names an entry at a fixed distance from the first match. That entry is only taken when it
+// really is the named promotion of the same squares; anything else would play a neighbour.
+int promotion_offset(char letter, int& promoted)
+{
+    switch (letter) {
+    case 'r':
+        promoted = rook;
+        return 1;
+    case 'b':
+        promoted = bishop;
+        return 2;
+    case 'n':
+        promoted = knight;
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+bool is_promotion_to(Move m, int promoted)
+{
+    const int kind = move_kind(m);
+    return kind - 10 == promoted || kind - 20 == promoted;
+}
+
+// When the game is longer than the array, the oldest key leaves so that the current position
+// stays at the last index and the most recent positions stay in order below it.
+void record_key(int moves_played)
+{
+    if (moves_played < history_size) {
+        history_keys[moves_played] = bitboard.hash_key;
+        history_count = static_cast<std::uint16_t>(moves_played);
+        return;
+    }
+    std::memmove(history_keys, history_keys + 1, (history_size - 1) * sizeof(u64));
+    history_keys[history_size - 1] = bitboard.hash_key;
+    history_count = history_size - 1;
+}
+
+} // namespace
+
+void text_to_move(const std::string& text)
+{
+    const int from = text.size() >= 4 ? square_from_text(text[0], text[1]) : no_square;
+    const int to = text.size() >= 4 ? square_from_text(text[2], text[3]) : no_square;
+
+    const bool white_to_move = bitboard.colour_move == white;
+    Move_list list;
+    list.capture_count = 0;
+    list.move_count = 0;
+    if (white_to_move) {
+        generate_captures_white(list);
+        generate_quiet_white(list);
+    } else {
+        generate_captures_black(list);
+        generate_quiet_black(list);
+    }
+
+    int found = -1;
+    if (from != no_square && to != no_square) {
+        for (int i = 0; i < list.move_count; ++i) {
+            if (move_from(list.move[i]) == from && move_to(list.move[i]) == to) {
+                found = i;
+                break;
+            }
+        }
+    }
+    if (found < 0) return warn_moves_error();
+
+    int chosen = found;
+    if (text.size() >= 5 && text[4] != 'q') {
+        int promoted = no_piece;
+        const int offset = promotion_offset(text[4], promoted);
+        if (offset < 0) return warn_moves_error();
+        chosen = found + offset;
+        if (chosen >= list.move_count) return warn_moves_error();
+        const Move m = list.move[chosen];
+        if (move_from(m) != from || move_to(m) != to || !is_promotion_to(m, promoted))
+            return warn_moves_error();
+    }
+
+    const auto index = static_cast<std::uint8_t>(chosen);
+    if (white_to_move)
+        make_move_white(0, list, index);
+    else
+        make_move_black(0, list, index);
+}
+
+void parse_position(const std::string& line)
+{
+    const bool has_fen = line.compare(0, 12, "position fen") == 0;
+    fen_to_bitboard(has_fen ? line : std::string(start_fen_text));
+
+    for (int i = 0; i < history_size; ++i) history_keys[i] = static_cast<u64>(i);
+    compute_hash_key();
+    history_keys[0] = bitboard.hash_key;
+    history_count = 0;
+
+    const std::size_t moves = line.find("moves");
+    if (moves == std::string::npos) return;
+
+    // Moves are separated by exactly one blank; a fifth character that is not a blank belongs
+    // to the move (the promotion letter).
+    int played = 0;
+    for (std::size_t i = moves + 6; i + 3 < line.size(); i += 5) {
+        std::string text = line.substr(i, 4);
+        if (i + 4 < line.size() && line[i + 4] != ' ') {
+            text += line[i + 4];
+            ++i;
+        }
+        text_to_move(text);
+        ++played;
+        compute_hash_key();
+        record_key(played);
+    }
+}
