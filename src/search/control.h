@@ -23,5 +23,11 @@ extern std::uint8_t best_from;
 extern std::uint8_t best_to;
 extern u64 path_keys[ply_slots];
 
+// Running totals for the bench, never read by the search itself: the node count as the "info"
+// lines report it, summed over iterations and searches, and every position the searches step
+// into (root, full-width and quiescence moves that are not taken back at once as illegal).
+extern u64 nodes_searched;
+extern u64 positions_visited;
+
 // Elapsed real time in milliseconds since the program started.
 std::int64_t clock_ms();

@@ -1,0 +1,133 @@
+#include "search/Iterative_Deepening.h"
+
+#include <cstdio>
+
+#include "board/board.h"
+#include "board/keys.h"
+#include "board/make_move.h"
+#include "movegen/check.h"
+#include "movegen/generate.h"
+#include "search/control.h"
+#include "search/memory.h"
+#include "search/root.h"
+#include "uci/reports.h"
+
+std::int32_t test_eval;
+u64 root_hash_key;
+
+namespace {
+
+constexpr int last_iteration = 50;
+
+template <Colour us> void generate_root_list(Move_list& list)
+{
+    generate_captures<us>(list);
+    generate_quiet<us>(list);
+}
+
+// The first legal move in generation order, or no_move.
+template <Colour us> Move first_legal_move(const Move_list& list)
+{
+    for (int i = 0; i < list.move_count; ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        make_move<us>(0, list, index);
+        const bool legal = king_attacked<us>() == 0;
+        unmake_move<us>(0, list, index);
+        if (legal) return list.move[i];
+    }
+    return no_move;
+}
+
+// "bestmove" must name a move of this position even when no iteration completes, never one
+// left over from an earlier search: start from an empty line led by the first legal move.
+void reset_best_line(Move first)
+{
+    PV_best_point.pv_move[0] = first;
+    PV_best_point.pv_length = 0;
+    PV_best_point.score_move = 0;
+    best_from = static_cast<std::uint8_t>(move_from(first));
+    best_to = static_cast<std::uint8_t>(move_to(first));
+}
+
+void prepare_search(double time_limit)
+{
+    search_control.time_max = 15 * time_limit;
+    bitboard.value_white_material = static_cast<std::uint16_t>(material_white());
+    bitboard.value_black_material = static_cast<std::uint16_t>(material_black());
+    test_eval = std::int32_t { bitboard.value_white_material }
+        - std::int32_t { bitboard.value_black_material };
+    compute_hash_key();
+    // Small distinct values that no real key will equal.
+    for (int i = 0; i < ply_slots; ++i) path_keys[i] = static_cast<u64>(i);
+    path_keys[0] = bitboard.hash_key;
+    root_hash_key = bitboard.hash_key;
+    search_control.poll_count = 0;
+    search_control.stop_search = 0;
+
+    Move_list& list = search_control.root_list;
+    if (bitboard.colour_move == white) {
+        generate_root_list<white>(list);
+        reset_best_line(first_legal_move<white>(list));
+    } else {
+        generate_root_list<black>(list);
+        reset_best_line(first_legal_move<black>(list));
+    }
+}
+
+} // namespace
+
+void iterative_deepening(std::uint8_t depth_limit, double time_limit)
+{
+    std::uint8_t mate_found = 0;
+    prepare_search(time_limit);
+
+    std::uint8_t d = 1;
+    if (depth_limit != 0) {
+        while (mate_found == 0 && d <= last_iteration && search_control.stop_search == 0) {
+            for (int p = 0; p < ply_slots; ++p) {
+                killer_1[p] = no_move;
+                killer_2[p] = no_move;
+            }
+            nodes_root = 0;
+            search_control.nodes = 0;
+            time_start = clock_ms();
+
+            const std::int32_t score
+                = bitboard.colour_move == white ? root_search_white(d) : root_search_black(d);
+
+            double elapsed = static_cast<double>(clock_ms() - time_start) / 1000;
+            if (elapsed < 0.01) elapsed = 0.01;
+            const u64 iteration_nodes = nodes_root + search_control.nodes;
+            nodes_searched += iteration_nodes;
+            Test_Deepening(test_eval, root_hash_key);
+            print_info(iteration_nodes, d, score, elapsed, mate_found);
+
+            // Only the last iteration's own duration counts, and never before depth 4.
+            if (time_limit != -1 && elapsed > time_limit && d >= 4) break;
+            ++d;
+            if (d > depth_limit) break;
+        }
+    }
+
+    print_bestmove();
+    test_best_move(root_hash_key);
+}
+
+void Test_Deepening(std::int32_t eval, u64 key)
+{
+    const std::int32_t balance = std::int32_t { bitboard.value_white_material }
+        - std::int32_t { bitboard.value_black_material };
+    if (eval != balance)
+        std::fputs("ERROR test_eval != bitboard->eval(in Iterative_Deepening)\n", stdout);
+    if (key != bitboard.hash_key)
+        std::fputs("\nERROR HESH Test_Deepening(in Iterative_Deepening) \n", stdout);
+}
+
+void test_best_move(u64 key)
+{
+    if (key != bitboard.hash_key)
+        std::fputs("\nERROR HESH Test_Deepening(in Iterative_Deepening) \n", stdout);
+    const Move best = PV_best_point.pv_move[0];
+    if (move_from(best) != best_from) std::fputs("ERROR from(in Iterative_Deepening)\n", stdout);
+    if (move_to(best) != best_to) std::fputs("ERROR to(in Iterative_Deepening)\n", stdout);
+}

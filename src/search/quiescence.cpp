@@ -1,0 +1,144 @@
+#include "search/quiescence.h"
+
+#include "board/board.h"
+#include "board/make_move.h"
+#include "eval/evaluate.h"
+#include "movegen/generate.h"
+#include "search/alpha_beta.h"
+#include "search/control.h"
+#include "search/memory.h"
+
+Move_list quiescence_lists[ply_slots];
+
+std::int32_t static_score()
+{
+    return evaluate() + std::int32_t { bitboard.value_white_material }
+    - std::int32_t { bitboard.value_black_material };
+}
+
+namespace {
+
+// White improves upwards, Black downwards.
+template <Colour us> constexpr bool better(std::int32_t a, std::int32_t b)
+{
+    return us == white ? a > b : a < b;
+}
+
+template <Colour us> constexpr bool reaches(std::int32_t a, std::int32_t bound)
+{
+    return us == white ? a >= bound : a <= bound;
+}
+
+template <Colour us> void delta_prune(std::int32_t& stand_pat, std::int32_t bound)
+{
+    // White's bound is alpha and the hopeless scores lie below it; Black's is beta, above.
+    constexpr int sign = us == white ? 1 : -1;
+    u64& enemy = us == white ? bitboard.all_black_piece : bitboard.all_white_piece;
+    const u64* enemy_piece = us == white ? bitboard.black_piece : bitboard.white_piece;
+    const std::int32_t shortfall = sign * (bound - stand_pat);
+
+    enemy ^= enemy_piece[pawn];
+    if (shortfall > delta_margin_minor) {
+        enemy ^= enemy_piece[knight] ^ enemy_piece[bishop];
+        if (shortfall > delta_margin_rook) enemy ^= enemy_piece[rook];
+    }
+    stand_pat += sign * delta_margin_pawn;
+}
+
+template <Colour us>
+std::int32_t quiescence_node(
+    std::int32_t alpha, std::int32_t beta, std::uint8_t ply, std::uint8_t pv_node)
+{
+    constexpr Colour them = opposite(us);
+    constexpr int sign = us == white ? 1 : -1;
+    // White raises alpha and stops at beta; Black lowers beta and stops at alpha.
+    std::int32_t& own_bound = us == white ? alpha : beta;
+    const std::int32_t& other_bound = us == white ? beta : alpha;
+    u64& enemy = us == white ? bitboard.all_black_piece : bitboard.all_white_piece;
+
+    // The per-ply storage ends here: score the position as it stands.
+    if (ply >= max_ply) {
+        const std::int32_t score = static_score();
+        if (pv_node) pv_close(ply, score);
+        return score;
+    }
+
+    std::int32_t stand_pat = static_score();
+    bool bound_moved = false;
+    if (better<us>(stand_pat, own_bound)) {
+        if (reaches<us>(stand_pat, other_bound)) return stand_pat;
+        own_bound = stand_pat;
+        bound_moved = true;
+    }
+
+    bitboard.saved_enemy_piece = enemy;
+    if (sign * (own_bound - stand_pat) > delta_margin_pawn) delta_prune<us>(stand_pat, own_bound);
+    Move_list& list = quiescence_lists[ply];
+    generate_captures<us>(list);
+    sort_captures(list);
+    enemy = bitboard.saved_enemy_piece;
+
+    std::int32_t best = stand_pat;
+    PV_line local;
+    for (int i = 0; i < list.capture_count; ++i) {
+        const Move move = list.move[i];
+        make_move<us>(ply, list, static_cast<std::uint8_t>(i));
+        if (pv_node) current_line.pv_move[ply] = move;
+
+        // Taking the king means the opponent's last move left it in check: that line ends
+        // before this capture.
+        if (move_captured(move) == king) {
+            const std::int32_t score = sign * (mate_score - mate_ply_step * ply);
+            unmake_move<us>(ply, list, static_cast<std::uint8_t>(i));
+            if (pv_node) pv_close(ply, score);
+            return score;
+        }
+        ++positions_visited;
+
+        const std::int32_t s
+            = quiescence<them>(alpha, beta, static_cast<std::uint8_t>(ply + 1), pv_node);
+        unmake_move<us>(ply, list, static_cast<std::uint8_t>(i));
+
+        if (better<us>(s, best)) {
+            if (better<us>(s, own_bound)) {
+                if (reaches<us>(s, other_bound)) return s;
+                own_bound = s;
+                if (pv_node) pv_save(local);
+                bound_moved = true;
+            }
+            best = s;
+        }
+    }
+
+    if (bound_moved && pv_node) {
+        if (best == stand_pat)
+            pv_close(ply, stand_pat);
+        else
+            pv_restore(local);
+    }
+    return best;
+}
+
+} // namespace
+
+std::int32_t quiescence_white(
+    std::int32_t alpha, std::int32_t beta, std::uint8_t ply, std::uint8_t pv_node)
+{
+    return quiescence_node<white>(alpha, beta, ply, pv_node);
+}
+
+std::int32_t quiescence_black(
+    std::int32_t alpha, std::int32_t beta, std::uint8_t ply, std::uint8_t pv_node)
+{
+    return quiescence_node<black>(alpha, beta, ply, pv_node);
+}
+
+void delta_prune_white(std::int32_t& stand_pat, std::int32_t alpha)
+{
+    delta_prune<white>(stand_pat, alpha);
+}
+
+void delta_prune_black(std::int32_t& stand_pat, std::int32_t beta)
+{
+    delta_prune<black>(stand_pat, beta);
+}

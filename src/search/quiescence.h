@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+#include "movegen/move.h"
+
+// A quiescence node at ply p generates into entry p, apart from the full-width lists, so the
+// quiescence search started at a horizon node never overwrites its caller's list.
+extern Move_list quiescence_lists[ply_slots];
+
+// Victims are removed from the capture generator's target set before generation when even
+// winning them could not bring the score back to the bound.
+inline constexpr std::int32_t delta_margin_pawn = 160;
+inline constexpr std::int32_t delta_margin_minor = 500;
+inline constexpr std::int32_t delta_margin_rook = 700;
+
+// evaluate() plus the material difference, White's view.
+std::int32_t static_score();
+
+std::int32_t quiescence_white(
+    std::int32_t alpha, std::int32_t beta, std::uint8_t ply, std::uint8_t pv_node);
+std::int32_t quiescence_black(
+    std::int32_t alpha, std::int32_t beta, std::uint8_t ply, std::uint8_t pv_node);
+void delta_prune_white(std::int32_t& stand_pat, std::int32_t alpha);
+void delta_prune_black(std::int32_t& stand_pat, std::int32_t beta);
+
+template <Colour us>
+std::int32_t quiescence(
+    std::int32_t alpha, std::int32_t beta, std::uint8_t ply, std::uint8_t pv_node)
+{
+    if constexpr (us == white)
+        return quiescence_white(alpha, beta, ply, pv_node);
+    else
+        return quiescence_black(alpha, beta, ply, pv_node);
+}

@@ -1,0 +1,143 @@
+#include "search/root.h"
+
+#include <cstdio>
+
+#include "board/board.h"
+#include "board/keys.h"
+#include "board/make_move.h"
+#include "hash/hash.h"
+#include "movegen/check.h"
+#include "search/alpha_beta.h"
+#include "search/control.h"
+#include "search/memory.h"
+#include "uci/reports.h"
+
+namespace {
+
+template <Colour us> constexpr bool better(std::int32_t a, std::int32_t b)
+{
+    return us == white ? a > b : a < b;
+}
+
+template <Colour us> std::int32_t root_search(std::uint8_t depth)
+{
+    constexpr Colour them = opposite(us);
+    constexpr int sign = us == white ? 1 : -1;
+    constexpr std::int32_t illegal_key = -sign * mate_score;
+    constexpr const char* value_error
+        = us == white ? "ERROR white value \n" : "ERROR black value \n";
+    Search_control& control = search_control;
+
+    if (control.stop_search == 1) return 0;
+
+    const u64 node_key = bitboard.hash_key;
+    // White's bound is alpha, raised; Black's is beta, lowered. The other end stays open.
+    std::int32_t best = -sign * infinite_score;
+    std::int32_t bound = best;
+    std::uint8_t best_index = 0;
+    bool pv_changed = false;
+    bool legal_found = false;
+    std::uint8_t n = 1;
+
+    Move_list& list = control.root_list;
+    sort_captures(list);
+    int result = 0;
+    hash_table.look_hash_move(list, node_key, result);
+
+    Test_bitboard snapshot;
+    save_test_bitboard(snapshot);
+    control.null_move_allowed = 1;
+
+    PV_line local;
+    // The line of the previous iteration, for a stop that cuts this one before any move is done.
+    PV_line previous;
+    pv_save(previous);
+
+    for (int i = 0; i < list.move_count; ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        const Move move = list.move[i];
+        make_move<us>(0, list, index);
+        if (king_attacked<us>() != 0) {
+            unmake_move<us>(0, list, index);
+            list.sort_key[i] = illegal_key;
+            continue;
+        }
+        ++nodes_root;
+        ++positions_visited;
+        legal_found = true;
+        print_currmove(n, index, depth);
+        current_line.pv_move[0] = move;
+        update_hash_key(us, list, index, undo_stack[0]);
+        path_keys[1] = bitboard.hash_key;
+
+        const bool gives_check = king_attacked<them>() != 0;
+        const auto d = static_cast<std::uint8_t>(depth + (gives_check ? 1 : 0));
+        const int kind = move_kind(move);
+        const std::uint8_t check = gives_check ? 1 : 0;
+        const auto child = [&](std::int32_t alpha, std::int32_t beta, std::uint8_t pv) {
+            return alpha_beta<them>(control, alpha, beta, d, 1, kind, pv, check, 0);
+        };
+        // The full window keeps the root's bound and opens the other end.
+        const auto full_alpha = us == white ? bound : -infinite_score;
+        const auto full_beta = us == white ? infinite_score : bound;
+        std::int32_t s;
+        if (i == 0) {
+            s = child(full_alpha, full_beta, 1);
+        } else {
+            if constexpr (us == white)
+                s = child(bound, bound + 1, 0);
+            else
+                s = child(bound - 1, bound, 0);
+            if (better<us>(s, bound)) s = child(full_alpha, full_beta, 1);
+        }
+
+        unmake_move<us>(0, list, index);
+        list.sort_key[i] = s;
+        bitboard.hash_key = node_key;
+
+        // A move whose search ended under a stop has a meaningless score: it must not take
+        // the place of a move searched to the end.
+        const bool stopped = control.stop_search == 1;
+        if (!stopped && better<us>(s, best)) {
+            best = s;
+            best_index = index;
+            best_from = static_cast<std::uint8_t>(move_from(move));
+            best_to = static_cast<std::uint8_t>(move_to(move));
+            if (better<us>(s, bound)) {
+                bound = s;
+                pv_changed = true;
+                pv_save(local);
+                if (s != local.score_move) std::fputs(value_error, stdout);
+            }
+        }
+        if (!stopped) {
+            ++n;
+            print_root_line(best, depth, local, us, nodes_root + control.nodes);
+        }
+    }
+
+    test_bitboard(snapshot);
+
+    if (!legal_found) {
+        const std::int32_t s = king_attacked<us>() != 0 ? -sign * mate_score : 0;
+        PV_best_point.score_move = s;
+        PV_best_point.pv_length = 0;
+        return s;
+    }
+    if (pv_changed) {
+        pv_restore(local);
+    } else if (control.stop_search == 1) {
+        // Cut before any move was searched to the end: the previous iteration's line stands.
+        pv_restore(previous);
+        return previous.score_move;
+    }
+    if (control.stop_search != 1)
+        hash_table.save_best_hash(depth, list, best_index, node_key, best, hash_all);
+    return best;
+}
+
+} // namespace
+
+std::int32_t root_search_white(std::uint8_t depth) { return root_search<white>(depth); }
+
+std::int32_t root_search_black(std::uint8_t depth) { return root_search<black>(depth); }
