@@ -1,0 +1,322 @@
+#include "eval/evaluate.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <type_traits>
+
+#include "board/board.h"
+#include "movegen/tables.h"
+
+namespace {
+
+template <class T> using Square_table = std::array<T, 64>;
+// One table per side, indexed by the colour code (black 0, white 1).
+template <class T> using Colour_tables = std::array<Square_table<T>, 2>;
+using Diagram = std::array<std::array<std::int8_t, 8>, 8>;
+
+constexpr std::uint16_t endgame_material = 1800;
+constexpr int shield_penalty = 20;
+constexpr int trapped_rook_penalty = 50;
+constexpr int free_file_bonus = 10;
+constexpr int doubled_pawn_penalty = 10;
+
+// White's back-rank squares; a side's own version is relative<us>(square).
+constexpr int a1 = 0, b1 = 1, c1 = 2, d1 = 3, f1 = 5, g1 = 6, h1 = 7;
+
+template <Colour us> constexpr int relative(int square)
+{
+    return us == white ? square : square ^ 56;
+}
+
+template <class T, class Rule> constexpr Square_table<T> from_rule(Rule rule)
+{
+    Square_table<T> t {};
+    for (int s = 0; s < 64; ++s) t[s] = static_cast<T>(rule(file_of(s), rank_of(s)));
+    return t;
+}
+
+// Rows as a board diagram prints them: rank 8 first.
+constexpr Square_table<std::int8_t> from_diagram(const Diagram& rows)
+{
+    Square_table<std::int8_t> t {};
+    for (int s = 0; s < 64; ++s) t[s] = rows[7 - rank_of(s)][file_of(s)];
+    return t;
+}
+
+// Black looks at the board upside down: its entry on s is White's entry on s ^ 56.
+template <class T> constexpr Colour_tables<T> with_black_mirror(const Square_table<T>& white_table)
+{
+    Colour_tables<T> t {};
+    for (int s = 0; s < 64; ++s) {
+        t[white][s] = white_table[s];
+        t[black][s] = white_table[s ^ 56];
+    }
+    return t;
+}
+
+template <class T> constexpr Colour_tables<T> by_rank(const std::array<int, 8>& values)
+{
+    return with_black_mirror(from_rule<T>([&](int, int rank) { return values[rank]; }));
+}
+
+// The rules below count files a-h and ranks 1-8 from 0 (rank 3 is 2).
+constexpr int king_middle_rule(int file, int rank)
+{
+    const bool d_to_f = file >= 3 && file <= 5;
+    if (rank == 0) return d_to_f ? 0 : 30;
+    if (rank == 1) return d_to_f ? -10 : -15;
+    return -20;
+}
+
+// Distance to the nearest edge.
+constexpr int king_end_rule(int file, int rank)
+{
+    return std::min({ file, 7 - file, rank, 7 - rank });
+}
+
+constexpr int pawn_centre_rule(int file, int rank)
+{
+    if (file != 3 && file != 4) return 0;
+    return rank == 2 ? 15 : rank == 3 ? 16 : 0;
+}
+
+// With the king castled short its own wing's pawns earn nothing for leaving the shield; the far
+// wing's earn a little for advancing, the centre's a lot.
+constexpr int pawn_king_side_rule(int file, int rank)
+{
+    if (rank < 2 || rank > 6) return 0;
+    if (file <= 2) return rank - 1;
+    if (file <= 4) return rank + 13;
+    return 0;
+}
+
+constexpr int pawn_queen_side_rule(int file, int rank)
+{
+    return pawn_king_side_rule(7 - file, rank);
+}
+
+constexpr auto king_middle = with_black_mirror(from_rule<std::int8_t>(king_middle_rule));
+constexpr auto king_end = with_black_mirror(from_rule<std::int8_t>(king_end_rule));
+constexpr auto pawn_centre = with_black_mirror(from_rule<std::int8_t>(pawn_centre_rule));
+constexpr auto pawn_king_side = with_black_mirror(from_rule<std::int8_t>(pawn_king_side_rule));
+constexpr auto pawn_queen_side = with_black_mirror(from_rule<std::int8_t>(pawn_queen_side_rule));
+constexpr auto pawn_end = by_rank<std::int8_t>({ 0, 0, 10, 15, 20, 25, 50, 0 });
+// 16-bit, unlike every other table.
+constexpr auto passed_pawn = by_rank<std::int16_t>({ 0, 0, 20, 30, 40, 50, 100, 0 });
+
+constexpr auto knight_square = with_black_mirror(from_diagram({ {
+    { 11, 11, 11, 11, 11, 11, 11, 11 },
+    { 11, 12, 12, 12, 12, 12, 12, 11 },
+    { 11, 12, 13, 13, 13, 13, 12, 11 },
+    { 11, 12, 13, 14, 14, 13, 12, 11 },
+    { 0, 11, 12, 13, 13, 12, 11, 0 },
+    { 0, 11, 12, 12, 12, 12, 11, 0 },
+    { 0, 11, 11, 11, 11, 11, 11, 0 },
+    { 0, 0, 0, 0, 0, 0, 0, 0 },
+} }));
+
+// The one table that is not a mirror pair: White's bishop earns 10 on h5, h6 and h7, Black's
+// nothing on h4, h3 and h2. The engine's play and node counts depend on it, so it stays.
+constexpr auto bishop_square = [] {
+    Colour_tables<std::int8_t> t {};
+    t[black] = from_diagram({ {
+        { 11, 0, 0, 0, 0, 0, 0, 11 },
+        { 0, 13, 11, 11, 11, 11, 13, 0 },
+        { 0, 11, 12, 12, 12, 12, 11, 0 },
+        { 0, 12, 13, 14, 14, 13, 12, 0 },
+        { 0, 12, 13, 14, 14, 13, 12, 0 },
+        { 0, 11, 12, 12, 12, 12, 11, 0 },
+        { 0, 13, 11, 11, 11, 11, 13, 0 },
+        { 11, 0, 0, 0, 0, 0, 0, 11 },
+    } });
+    t[white] = t[black];
+    for (const int s : { 39, 47, 55 }) t[white][s] = 10;
+    return t;
+}();
+
+static_assert(king_middle[white][6] == 30 && king_middle[white][4] == 0
+    && king_middle[white][13] == -10 && king_middle[white][15] == -15
+    && king_middle[white][20] == -20 && king_middle[black][57] == 30
+    && king_middle[black][51] == -10);
+static_assert(king_end[white][0] == 0 && king_end[white][9] == 1 && king_end[white][18] == 2
+    && king_end[white][27] == 3 && king_end[white][36] == 3 && king_end[black][12] == 1);
+static_assert(pawn_centre[white][19] == 15 && pawn_centre[white][28] == 16
+    && pawn_centre[white][35] == 0 && pawn_centre[white][18] == 0 && pawn_centre[black][36] == 16);
+static_assert(pawn_king_side[white][16] == 1 && pawn_king_side[white][50] == 5
+    && pawn_king_side[white][19] == 15 && pawn_king_side[white][52] == 19
+    && pawn_king_side[white][21] == 0 && pawn_king_side[white][11] == 0
+    && pawn_king_side[white][59] == 0 && pawn_king_side[black][8] == 5);
+static_assert(pawn_queen_side[white][16] == 0 && pawn_queen_side[white][53] == 5
+    && pawn_queen_side[white][23] == 1 && pawn_queen_side[white][28] == 16
+    && pawn_queen_side[black][47] == 1);
+static_assert(pawn_end[white][16] == 10 && pawn_end[white][24] == 15 && pawn_end[white][32] == 20
+    && pawn_end[white][40] == 25 && pawn_end[white][48] == 50 && pawn_end[white][8] == 0
+    && pawn_end[black][15] == 50);
+static_assert(std::is_same_v<decltype(passed_pawn)::value_type::value_type, std::int16_t>);
+static_assert(passed_pawn[white][16] == 20 && passed_pawn[white][31] == 30
+    && passed_pawn[white][32] == 40 && passed_pawn[white][40] == 50 && passed_pawn[white][55] == 100
+    && passed_pawn[white][56] == 0 && passed_pawn[black][8] == 100);
+static_assert(knight_square[white][35] == 14 && knight_square[white][24] == 0
+    && knight_square[white][32] == 11 && knight_square[white][9] == 11
+    && knight_square[black][32] == 0 && knight_square[black][60] == 0);
+static_assert(bishop_square[white][39] == 10 && bishop_square[white][47] == 10
+    && bishop_square[white][55] == 10 && bishop_square[white][63] == 11
+    && bishop_square[white][9] == 13 && bishop_square[black][39] == 0
+    && bishop_square[black][31] == 0 && bishop_square[black][25] == 12);
+
+template <Colour us> const u64* pieces_of()
+{
+    return us == white ? bitboard.white_piece : bitboard.black_piece;
+}
+
+// Each side's phase hangs on what the opponent has left, so one side may be in its endgame while
+// the other is not.
+template <Colour us> bool in_endgame()
+{
+    const std::uint16_t opponent
+        = us == white ? bitboard.value_black_material : bitboard.value_white_material;
+    return opponent <= endgame_material;
+}
+
+// The diagonal shield squares come from square arithmetic alone, so a king on the a- or h-file
+// above its back rank looks at a square on the other edge; only the two corners are spared.
+template <Colour us> int missing_shield(int k)
+{
+    constexpr int forward = us == white ? 8 : -8;
+    const u64 pawns = pieces_of<us>()[pawn];
+    const auto missing = [pawns](int target) {
+        return target < 0 || target > 63 || !(pawns & square_bit[target]) ? shield_penalty : 0;
+    };
+    int p = missing(k + forward);
+    if (k != relative<us>(a1)) p += missing(k + forward - 1);
+    if (k != relative<us>(h1)) p += missing(k + forward + 1);
+    return p;
+}
+
+// From `us`'s side; the caller gives it the sign.
+template <Colour us> std::int32_t king_score(int k)
+{
+    if (in_endgame<us>()) return king_end[us][k];
+    const u64 rooks = pieces_of<us>()[rook];
+    std::int32_t score = king_middle[us][k];
+    if ((rooks & (square_bit[relative<us>(g1)] | square_bit[relative<us>(h1)]))
+        && (k == relative<us>(f1) || k == relative<us>(g1)))
+        score -= trapped_rook_penalty;
+    if ((rooks & (square_bit[relative<us>(a1)] | square_bit[relative<us>(b1)]))
+        && (k == relative<us>(b1) || k == relative<us>(c1) || k == relative<us>(d1)))
+        score -= trapped_rook_penalty;
+    return score - missing_shield<us>(k);
+}
+
+// A side without a king hands a1 on to the pawn stage.
+template <Colour us> int king_square()
+{
+    const u64 kings = pieces_of<us>()[king];
+    return kings ? bit_scan_forward(kings) : 0;
+}
+
+template <Colour us> const Square_table<std::int8_t>& pawn_placement(int k)
+{
+    if (in_endgame<us>()) return pawn_end[us];
+    if (k == relative<us>(g1) || k == relative<us>(h1)) return pawn_king_side[us];
+    if (k == relative<us>(a1) || k == relative<us>(b1) || k == relative<us>(c1))
+        return pawn_queen_side[us];
+    return pawn_centre[us];
+}
+
+// The neighbouring files count only from the rank ahead of the pawn onwards: an enemy pawn beside
+// or behind it does not stop the bonus.
+template <Colour us> std::int32_t free_file_score(int s, u64 enemy_pawns)
+{
+    constexpr const auto& ahead = us == white ? ray_north : ray_south;
+    if (ahead[s] & enemy_pawns) return 0;
+    std::int32_t score = free_file_bonus;
+    const int file = file_of(s);
+    int n = file == 0 || file == 7 ? 1 : 0;
+    if (file != 7 && !(ahead[s + 1] & enemy_pawns)) {
+        score += free_file_bonus;
+        ++n;
+    }
+    if (file != 0 && !(ahead[s - 1] & enemy_pawns)) {
+        score += free_file_bonus;
+        ++n;
+    }
+    if (n == 2) score += passed_pawn[us][s];
+    return score;
+}
+
+template <Colour us> std::int32_t pawn_score(int k)
+{
+    const Square_table<std::int8_t>& placement = pawn_placement<us>(k);
+    const u64 enemy_pawns = pieces_of<opposite(us)>()[pawn];
+    std::array<int, 8> per_file {};
+    std::int32_t score = 0;
+    for (u64 set = pieces_of<us>()[pawn]; set; set &= set - 1) {
+        const int s = bit_scan_forward(set);
+        score += placement[s] + free_file_score<us>(s, enemy_pawns);
+        ++per_file[file_of(s)];
+    }
+    for (const int count : per_file)
+        if (count >= 2) score -= doubled_pawn_penalty;
+    return score;
+}
+
+template <Colour us> std::int32_t piece_score()
+{
+    const u64* own = pieces_of<us>();
+    const u64 own_all = us == white ? bitboard.all_white_piece : bitboard.all_black_piece;
+    std::int32_t score = 0;
+    for (u64 set = own[rook]; set; set &= set - 1)
+        score += rook_file_mobility(bitboard.all_piece, own_all, bit_scan_forward(set));
+    for (u64 set = own[bishop]; set; set &= set - 1)
+        score += bishop_square[us][bit_scan_forward(set)];
+    for (u64 set = own[knight]; set; set &= set - 1)
+        score += knight_square[us][bit_scan_forward(set)];
+    return score;
+}
+
+struct King_squares {
+    int white_king;
+    int black_king;
+};
+
+King_squares evaluate_kings(std::int32_t& sum)
+{
+    const King_squares kings { king_square<white>(), king_square<black>() };
+    if (bitboard.white_piece[king]) sum += king_score<white>(kings.white_king);
+    if (bitboard.black_piece[king]) sum -= king_score<black>(kings.black_king);
+    return kings;
+}
+
+void evaluate_pawns(std::int32_t& sum, const King_squares& kings)
+{
+    sum += pawn_score<white>(kings.white_king);
+    sum -= pawn_score<black>(kings.black_king);
+}
+
+void evaluate_pieces(std::int32_t& sum)
+{
+    sum += piece_score<white>();
+    sum -= piece_score<black>();
+}
+
+} // namespace
+
+std::int32_t evaluate()
+{
+    std::int32_t sum = 0;
+    const King_squares kings = evaluate_kings(sum);
+    evaluate_pawns(sum, kings);
+    evaluate_pieces(sum);
+    return sum;
+}
+
+std::uint8_t rook_file_mobility(u64 occupancy, u64 own, int square)
+{
+    u64 up = ray_north[square];
+    if (const u64 blockers = up & occupancy) up ^= ray_north[bit_scan_forward(blockers)];
+    u64 down = ray_south[square];
+    if (const u64 blockers = down & occupancy) down ^= ray_south[bit_scan_reverse(blockers)];
+    return static_cast<std::uint8_t>(std::popcount((up | down) & ~own));
+}

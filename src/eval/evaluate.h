@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+#include "board/types.h"
+
+// Positional part of the static score of `bitboard`, from White's side. It holds no material:
+// callers add value_white_material - value_black_material themselves. The side to move plays no
+// part. Each side's king and pawns switch to their endgame tables once the opponent's material
+// field is 1800 or less.
+std::int32_t evaluate();
+
+// Squares a rook on `square` reaches along its file in both directions, counting a blocking
+// piece that is not in `own` and leaving out own blockers: 0 to 7.
+std::uint8_t rook_file_mobility(u64 occupancy, u64 own, int square);
