@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/board.h"
+#include "movegen/generate.h"
+#include "movegen/perft.h"
+#include "support/position.h"
+
+namespace {
+
+// The record's own invariants: colours disjoint, union, type sets against the square tables.
+void expect_consistent()
+{
+    const Board& b = bitboard;
+    EXPECT_EQ(b.all_white_piece & b.all_black_piece, 0u);
+    EXPECT_EQ(b.all_piece, b.all_white_piece | b.all_black_piece);
+    u64 white_union = 0, black_union = 0;
+    for (int t = 1; t <= 6; ++t) {
+        white_union |= b.white_piece[t];
+        black_union |= b.black_piece[t];
+    }
+    EXPECT_EQ(white_union, b.all_white_piece);
+    EXPECT_EQ(black_union, b.all_black_piece);
+    for (int s = 0; s < 64; ++s) {
+        const int wt = b.white_name_from_coord[s];
+        const int bt = b.black_name_from_coord[s];
+        EXPECT_TRUE(wt == 0 ? !(b.all_white_piece >> s & 1) : (b.white_piece[wt] >> s & 1)) << s;
+        EXPECT_TRUE(bt == 0 ? !(b.all_black_piece >> s & 1) : (b.black_piece[bt] >> s & 1)) << s;
+    }
+}
+
+TEST(FenLoading, StartPosition)
+{
+    reset_bitboard();
+    fen_to_bitboard(start_fen_text);
+    const Board& b = bitboard;
+    EXPECT_EQ(b.all_piece, 0xFFFF00000000FFFFULL);
+    EXPECT_EQ(b.white_piece[king], u64 { 1 } << 4);
+    EXPECT_EQ(b.black_name_from_coord[60], king);
+    EXPECT_EQ(b.colour_move, 1);
+    EXPECT_EQ(b.castling_K + b.castling_Q + b.castling_k + b.castling_q, 4);
+    EXPECT_EQ(b.taking_passage_yes, 0);
+    EXPECT_EQ(b.hash_key, 0u);
+    EXPECT_EQ(b.value_white_material, 0);
+    expect_consistent();
+}
+
+TEST(FenLoading, FieldsAsWritten)
+{
+    struct Case {
+        const char* text;
+        int side, K, Q, k, q, ep_yes, ep_x, ep_y;
+    };
+    const Case cases[] {
+        { "position fen 4k3/8/8/8/8/8/8/4K2R w K - 0 1", 1, 1, 0, 0, 0, 0, 0, 0 },
+        { "position fen rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2", 1, 1, 1, 1,
+            1, 1, 4, 5 },
+        { "position fen 4k3/8/8/8/8/8/8/4K3 b kQ - 0 1", 0, 0, 1, 1, 0, 0, 0, 0 },
+        // Two blanks: the castling field reads as empty and its letters as the en-passant field.
+        { "position fen 4k3/8/8/8/8/8/8/4K3 w  KQkq - 0 1", 1, 0, 0, 0, 0, 1, 255, 255 },
+        { "position fen 4k3/8/8/8/8/8/8/4K3 x - z9 0 1", 0, 0, 0, 0, 0, 1, 255, 255 },
+        // Text that ends early keeps what was read; the rest stays as the reset left it.
+        { "position fen 4k3/8/8/8/8/8/8/4K3 w KQ", 1, 1, 1, 0, 0, 0, 0, 0 },
+        { "position fen 4k3/8/8/8/8/8/8/4K3 w KQ e", 1, 1, 1, 0, 0, 1, 4, 0 },
+        { "position fen 4k3/8/8/8/8/8/8/4K3 w", 1, 0, 0, 0, 0, 0, 0, 0 },
+        { "position fen 4k3/8/8/8/8/8/8/4K3", 0, 0, 0, 0, 0, 0, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        fen_to_bitboard(c.text);
+        const Board& b = bitboard;
+        EXPECT_EQ(b.colour_move, c.side) << c.text;
+        EXPECT_EQ(b.castling_K, c.K) << c.text;
+        EXPECT_EQ(b.castling_Q, c.Q) << c.text;
+        EXPECT_EQ(b.castling_k, c.k) << c.text;
+        EXPECT_EQ(b.castling_q, c.q) << c.text;
+        EXPECT_EQ(b.taking_passage_yes, c.ep_yes) << c.text;
+        EXPECT_EQ(b.taking_passage_x, c.ep_x) << c.text;
+        EXPECT_EQ(b.taking_passage_y, c.ep_y) << c.text;
+        EXPECT_EQ(b.white_piece[king], u64 { 1 } << 4) << c.text;
+        EXPECT_EQ(b.black_name_from_coord[60], king) << c.text;
+    }
+}
+
+// Malformed placements must never write outside the board, and whatever they leave must be
+// safe to generate moves on and walk.
+TEST(FenLoading, MalformedPlacementsStayOnTheBoard)
+{
+    struct Case {
+        const char* text;
+        int pieces;
+    };
+    const Case cases[] {
+        { "position fen rnbqkbnrQQ/8/8/8/8/8/8/4K3 w - - 0 1", 9 },
+        { "position fen 8/8/8/8/8/8/8/4K3/QQQQ/qqqq w - - 0 1", 1 },
+        { "position fen 4k3/8/8/8/8/8/8/4K399999999Q w - - 0 1", 2 },
+        { "position fen 4k3/8/8/4Q", 2 },
+        { "position fen 4k3/8/8", 1 },
+        { "position fen ", 0 },
+        { "position fen", 0 },
+        { "pos", 0 },
+        { "position fen PPPPPPPP/8/8/8/8/8/8/pppppppp w - - 0 1", 16 },
+        { "position fen 0k09/8/8/8/8/8/8/K7 w - - 0 1", 2 },
+    };
+    for (const Case& c : cases) {
+        fen_to_bitboard(c.text);
+        EXPECT_EQ(std::popcount(bitboard.all_piece), c.pieces) << c.text;
+        expect_consistent();
+        perft(2);
+        expect_consistent();
+    }
+}
+
+TEST(Material, CountsEveryPieceButKings)
+{
+    test_support::load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    EXPECT_EQ(material_white(), 4800);
+    EXPECT_EQ(material_black(), 4800);
+    test_support::load("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_EQ(material_white(), 0);
+    EXPECT_EQ(material_black(), 0);
+    test_support::load("4k3/8/8/8/8/8/8/QQ2K3 w - - 0 1");
+    EXPECT_EQ(material_white(), 2400);
+}
+
+TEST(SelfCheck, OneLinePerDifferingField)
+{
+    test_support::load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    Test_bitboard snapshot;
+    save_test_bitboard(snapshot);
+
+    testing::internal::CaptureStdout();
+    test_bitboard(snapshot);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    bitboard.white_piece[knight] ^= 1;
+    testing::internal::CaptureStdout();
+    test_bitboard(snapshot);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        "white test_white_piece[n] = bitboard->white_piece[n]2\n");
+    bitboard.white_piece[knight] ^= 1;
+
+    bitboard.hash_key ^= 1;
+    bitboard.black_name_from_coord[63] = 0;
+    testing::internal::CaptureStdout();
+    test_bitboard(snapshot);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        "white test_hash_key !=  bitboard->hash_key\n"
+        "white test_black_name_from_coord[k] = bitboard->black_name_from_coord[k]63\n");
+}
+
+} // namespace

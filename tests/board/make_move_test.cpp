@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/keys.h"
+#include "board/make_move.h"
+#include "movegen/check.h"
+#include "movegen/generate.h"
+#include "support/position.h"
+
+namespace {
+
+Move_list walk_lists[ply_slots];
+
+struct Walk_result {
+    u64 moves = 0;
+    u64 key_mismatches = 0;
+};
+
+// Makes every legal move to `depth` plies, checking after each make that the incremental key
+// equals the full key, and after each take-back that the board equals its snapshot.
+template <Colour us> void walk(int depth, int ply, Walk_result& result)
+{
+    Move_list& list = walk_lists[ply];
+    generate_captures<us>(list);
+    generate_quiet<us>(list);
+    for (int i = 0; i < list.move_count; ++i) {
+        const auto p = static_cast<std::uint8_t>(ply);
+        const auto index = static_cast<std::uint8_t>(i);
+        Test_bitboard snapshot;
+        save_test_bitboard(snapshot);
+        const u64 key = bitboard.hash_key;
+        make_move<us>(p, list, index);
+        if (king_attacked<us>() == 0) {
+            ++result.moves;
+            update_hash_key(us, list, index, undo_stack[ply]);
+            const u64 incremental = bitboard.hash_key;
+            compute_hash_key();
+            if (incremental != bitboard.hash_key) ++result.key_mismatches;
+            if (depth > 1) walk<opposite(us)>(depth - 1, ply + 1, result);
+        }
+        unmake_move<us>(p, list, index);
+        bitboard.hash_key = key;
+        test_bitboard(snapshot);
+    }
+}
+
+struct Walk_case {
+    const char* fen;
+    int depth;
+};
+
+// Castling, en passant, promotions with and without capture, rook captures on the corners and
+// king moves all occur in these walks, for both colours.
+TEST(MakeTakeBack, WalkKeepsKeysExactAndRestoresTheBoard)
+{
+    init_random_keys();
+    const Walk_case cases[] {
+        { "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3 },
+        { "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3 },
+        { "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 4 },
+        { "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3 },
+        { "r3k2r/1P4P1/8/3pP3/8/8/1p4p1/R3K2R w KQkq d6 0 1", 3 },
+    };
+    for (const auto& c : cases) {
+        for (const std::string& fen : { std::string(c.fen), test_support::mirror_fen(c.fen) }) {
+            test_support::load(fen);
+            Walk_result result;
+            testing::internal::CaptureStdout();
+            if (bitboard.colour_move == white)
+                walk<white>(c.depth, 0, result);
+            else
+                walk<black>(c.depth, 0, result);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << fen;
+            EXPECT_GT(result.moves, 0u);
+            EXPECT_EQ(result.key_mismatches, 0u) << fen;
+        }
+    }
+}
+
+Move find_move(const Move_list& list, int from, int to, int kind)
+{
+    for (int i = 0; i < list.move_count; ++i)
+        if (move_from(list.move[i]) == from && move_to(list.move[i]) == to
+            && move_kind(list.move[i]) == kind)
+            return list.move[i];
+    return no_move;
+}
+
+// Plays one move given by squares and kind; returns false when it is not generated.
+bool play(Move_list& list, int from, int to, int kind)
+{
+    if (bitboard.colour_move == white) {
+        generate_captures_white(list);
+        generate_quiet_white(list);
+    } else {
+        generate_captures_black(list);
+        generate_quiet_black(list);
+    }
+    const Move m = find_move(list, from, to, kind);
+    if (m == no_move) return false;
+    list.move[0] = m;
+    if (bitboard.colour_move == white)
+        make_move_white(0, list, 0);
+    else
+        make_move_black(0, list, 0);
+    return true;
+}
+
+TEST(MakeMove, DoubleAdvanceSetsEnPassantAndUndoRecord)
+{
+    test_support::load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    bitboard.taking_passage_x = 6;
+    bitboard.taking_passage_y = 3;
+    Move_list list {};
+    ASSERT_TRUE(play(list, 12, 28, quiet));
+    EXPECT_EQ(bitboard.taking_passage_yes, 1);
+    EXPECT_EQ(bitboard.taking_passage_x, 4);
+    EXPECT_EQ(bitboard.taking_passage_y, 2);
+    EXPECT_EQ(bitboard.colour_move, 0);
+    const Undo_record& r = undo_stack[0];
+    EXPECT_EQ(std::vector<int>({ r.taking_passage_yes, r.taking_passage_x, r.taking_passage_y,
+                  r.castling_Q, r.castling_K, r.castling_q, r.castling_k }),
+        std::vector<int>({ 0, 6, 3, 1, 1, 1, 1 }));
+}
+
+struct Rights_case {
+    const char* fen;
+    int from, to, kind;
+    const char* rights_after; // K Q k q
+};
+
+TEST(MakeMove, CastlingRightsLostOnlyWhereTheRuleSays)
+{
+    const Rights_case cases[] {
+        { "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 4, 5, quiet, "0011" },
+        { "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 4, 6, castle_king_side, "0011" },
+        { "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 0, 1, quiet, "1011" },
+        { "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 7, 63, capture, "0101" },
+        { "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 0, 56, capture, "1010" },
+        { "r3k2r/8/8/8/8/8/8/R1R1K2R w KQkq - 0 1", 2, 3, quiet, "1111" },
+        { "rn2k2r/1P6/8/8/8/8/8/R3K2R w KQkq - 0 1", 49, 56, capture_promote_knight, "1110" },
+        { "n3k2r/1P6/8/8/8/8/8/R3K2R w KQk - 0 1", 49, 56, capture_promote_queen, "1110" },
+        { "4k3/P7/8/8/8/8/8/4K3 w KQkq - 0 1", 48, 56, promote_queen, "1111" },
+        { "r3k2r/8/8/8/8/8/4K3/8 b kq - 0 1", 60, 58, castle_queen_side, "0000" },
+    };
+    for (const auto& c : cases) {
+        test_support::load(c.fen);
+        Move_list list {};
+        ASSERT_TRUE(play(list, c.from, c.to, c.kind)) << c.fen;
+        const std::string rights { static_cast<char>('0' + bitboard.castling_K),
+            static_cast<char>('0' + bitboard.castling_Q),
+            static_cast<char>('0' + bitboard.castling_k),
+            static_cast<char>('0' + bitboard.castling_q) };
+        EXPECT_EQ(rights, c.rights_after) << c.fen;
+    }
+}
+
+TEST(MakeMove, MaterialOfCapturesPromotionsAndEnPassant)
+{
+    // e5xd6 en passant removes the pawn on d5.
+    test_support::load("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+    bitboard.value_black_material = 100;
+    Move_list list {};
+    ASSERT_TRUE(play(list, 36, 43, en_passant));
+    EXPECT_EQ(bitboard.black_name_from_coord[35], 0);
+    EXPECT_EQ(bitboard.value_black_material, 0);
+
+    test_support::load("r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
+    bitboard.value_white_material = 100;
+    bitboard.value_black_material = 600;
+    ASSERT_TRUE(play(list, 49, 56, capture_promote_knight));
+    EXPECT_EQ(bitboard.value_white_material, 400);
+    EXPECT_EQ(bitboard.value_black_material, 0);
+    unmake_move_white(0, list, 0);
+    EXPECT_EQ(bitboard.value_white_material, 100);
+    EXPECT_EQ(bitboard.value_black_material, 600);
+    EXPECT_EQ(bitboard.white_name_from_coord[49], pawn);
+
+    // Material is unsigned 16-bit and wraps.
+    test_support::load("4k3/8/8/8/8/8/3p4/4KQ2 w - - 0 1");
+    ASSERT_TRUE(play(list, 4, 11, capture));
+    EXPECT_EQ(bitboard.value_black_material, 65436);
+}
+
+TEST(MakeMove, UnknownKindOnlyHandsOverTheMove)
+{
+    test_support::load("4k3/8/8/8/8/8/8/4K3 w - e3 0 1");
+    Test_bitboard before;
+    save_test_bitboard(before);
+    Move_list list {};
+    list.move[0] = make_move_value(6, 4, 5, 9, 0);
+    list.move_count = 1;
+    make_move_white(0, list, 0);
+    EXPECT_EQ(bitboard.colour_move, 0);
+    EXPECT_EQ(bitboard.taking_passage_yes, 0);
+    EXPECT_EQ(bitboard.white_name_from_coord[4], king);
+    unmake_move_white(0, list, 0);
+    testing::internal::CaptureStdout();
+    test_bitboard(before);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+} // namespace

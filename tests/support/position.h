@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/keys.h"
+
+namespace test_support {
+
+// Loads a bare FEN the way the position command does.
+inline void load(const std::string& fen)
+{
+    reset_bitboard();
+    fen_to_bitboard("position fen " + fen);
+    compute_hash_key();
+}
+
+// The same position with the colours exchanged: ranks flipped, case swapped, castling letters
+// swapped, en-passant square mirrored, the other side to move.
+inline std::string mirror_fen(const std::string& fen)
+{
+    std::istringstream in(fen);
+    std::string placement, side, castling, en_passant, rest;
+    in >> placement >> side >> castling >> en_passant;
+    std::getline(in, rest);
+
+    std::vector<std::string> ranks;
+    std::stringstream rank_stream(placement);
+    for (std::string rank; std::getline(rank_stream, rank, '/');) ranks.insert(ranks.begin(), rank);
+    std::string mirrored;
+    for (const auto& rank : ranks) {
+        if (!mirrored.empty()) mirrored += '/';
+        for (char c : rank)
+            mirrored += std::isalpha(static_cast<unsigned char>(c))
+                ? static_cast<char>(
+                    std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c))
+                : c;
+    }
+    std::string rights;
+    for (char c : castling)
+        rights += c == '-'
+            ? c
+            : static_cast<char>(
+                std::isupper(static_cast<unsigned char>(c)) ? std::tolower(c) : std::toupper(c));
+    std::string target = en_passant;
+    if (target.size() == 2) target[1] = static_cast<char>('1' + '8' - target[1]);
+    return mirrored + (side == "w" ? " b " : " w ") + rights + " " + target + rest;
+}
+
+} // namespace test_support
