@@ -37,13 +37,14 @@ int main(int argc, char** argv)
     }
     fen_to_bitboard(command);
 
-    u64 total = 0;
-    perft_divide(depth, [&](Move m, u64 n) {
-        char text[6];
-        move_to_uci(m, text);
-        std::printf("%s: %llu\n", text, static_cast<unsigned long long>(n));
-        total += n;
-    });
+    u64 total = depth == 0 ? 1 : 0;
+    if (depth > 0)
+        perft_divide(depth, [&](Move m, u64 n) {
+            char text[6];
+            move_to_uci(m, text);
+            std::printf("%s: %llu\n", text, static_cast<unsigned long long>(n));
+            total += n;
+        });
     std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));
     return 0;
 }
