@@ -1,0 +1,97 @@
+// libFuzzer target: arbitrary bytes as UCI command lines, carried out in-process.
+//
+// Every input starts from "uci" and the start position, then each line goes to uci_dispatch as
+// the command loop would hand it over (cut at a NUL, a carriage return before the line feed
+// dropped, an overlong line ending the input). Lines that end the process by design are kept
+// out: "quit" is dropped, and every "go" line is parsed for its limits but searched as
+// "go depth N" with N from 1 to 3, so each input finishes quickly. "setoption ... Hash value" is
+// capped at 2 MB so the fuzzer does not spend its time allocating.
+//
+// Replay the corpus (what CI does): scripts/fuzz-replay.sh
+// Open-ended campaign, from the repository root, after scripts/fuzz-replay.sh has built it:
+//   mkdir -p fuzz-work/commands
+//   build-fuzz/tests/fuzz/quill_fuzz_commands -jobs=1 -max_total_time=1800 -max_len=4096 \
+//       -dict=tests/fuzz/commands.dict -artifact_prefix=fuzz-work/ \
+//       fuzz-work/commands tests/fuzz/corpus/commands
+// New inputs go into fuzz-work/commands; crashes into fuzz-work/crash-*. Minimise a crash with
+//   build-fuzz/tests/fuzz/quill_fuzz_commands -minimize_crash=1 -runs=10000 fuzz-work/crash-...
+// and add the minimised file to tests/fuzz/corpus/commands/ with the fix.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "uci/dispatch.h"
+#include "uci/go.h"
+#include "uci/input.h"
+
+namespace {
+
+constexpr std::uint16_t largest_table_megabytes = 2;
+
+void silence_output_and_quiet_input()
+{
+    const int null_device = ::open("/dev/null", O_WRONLY);
+    if (null_device >= 0) {
+        ::dup2(null_device, STDOUT_FILENO);
+        ::close(null_device);
+    }
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // The search polls standard input. An empty pipe whose write end stays open never has a
+    // byte waiting, so the poll never reads and never sees "quit" or the end of input.
+    int quiet[2];
+    if (::pipe(quiet) == 0) {
+        ::dup2(quiet[0], STDIN_FILENO);
+        ::close(quiet[0]);
+    }
+}
+
+void dispatch_safely(const std::string& line)
+{
+    if (command_is(line, "quit")) return;
+    if (command_is(line, "go")) {
+        parse_go(line);
+        unsigned sum = 0;
+        for (const unsigned char c : line) sum += c;
+        uci_dispatch("go depth " + std::to_string(1 + sum % 3));
+        return;
+    }
+    if (command_is(line, "setoption") && parse_hash_value(line) > largest_table_megabytes) {
+        uci_dispatch("setoption name Hash value " + std::to_string(largest_table_megabytes));
+        return;
+    }
+    uci_dispatch(line);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    silence_output_and_quiet_input();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    uci_dispatch("uci");
+    uci_dispatch("position startpos");
+    const char* text = reinterpret_cast<const char*>(data);
+    std::size_t start = 0;
+    while (start < size) {
+        std::size_t end = start;
+        while (end < size && text[end] != '\n') ++end;
+        std::size_t length = end - start;
+        if (end < size && length > 0 && text[end - 1] == '\r') --length;
+        // The command loop ends the program on a line it cannot hold.
+        if (length > max_line_length) break;
+        std::string line(text + start, length);
+        // The command loop hands the buffer over as a C string: it ends at the first NUL.
+        line.resize(line.find('\0') == std::string::npos ? line.size() : line.find('\0'));
+        dispatch_safely(line);
+        start = end + 1;
+    }
+    return 0;
+}
