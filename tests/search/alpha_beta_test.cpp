@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include "eval/evaluate.h"
+#include "movegen/check.h"
+#include "search/alpha_beta.h"
+#include "search/quiescence.h"
+#include "search_fixture.h"
+
+namespace {
+
+using search_test::prepare;
+using test_support::mirror_fen;
+
+constexpr std::int32_t inf = infinite_score;
+
+std::int32_t node(Colour side, std::int32_t alpha, std::int32_t beta, int depth_max, int ply,
+    int pv_node, int in_check = 0, int last_kind = quiet, int null_done = 0)
+{
+    const auto d = static_cast<std::uint8_t>(depth_max);
+    const auto p = static_cast<std::uint8_t>(ply);
+    const auto pv = static_cast<std::uint8_t>(pv_node);
+    const auto check = static_cast<std::uint8_t>(in_check);
+    const auto done = static_cast<std::uint8_t>(null_done);
+    return side == white
+        ? alpha_beta_white(search_control, alpha, beta, d, p, last_kind, pv, check, done)
+        : alpha_beta_black(search_control, alpha, beta, d, p, last_kind, pv, check, done);
+}
+
+// The node's key stands in path_keys as its parent would have put it.
+void place_at_ply(int ply) { path_keys[ply] = bitboard.hash_key; }
+
+TEST(AlphaBeta, NoLegalMoveScoresMateByPlyOrStalemate)
+{
+    struct Case {
+        const char* fen; // White to move; the mirrored position tests Black
+        int ply;
+        std::int32_t white_score, black_score;
+    };
+    const Case cases[] = {
+        { "6k1/8/8/8/8/8/5PPP/1r4K1 w - - 0 1", 3, -997000, 997000 }, // back-rank mate
+        { "6k1/8/8/8/8/8/5PPP/1r4K1 w - - 0 1", 2, -998000, 998000 },
+        { "K7/2q5/1k6/8/8/8/8/8 w - - 0 1", 3, 0, 0 }, // stalemate
+    };
+    for (const auto& t : cases) {
+        for (Colour side : { white, black }) {
+            SCOPED_TRACE(testing::Message() << t.fen << " side " << int(side) << " ply " << t.ply);
+            prepare(side == white ? t.fen : mirror_fen(t.fen));
+            place_at_ply(t.ply);
+            const int in_check = side == white ? white_king_attacked() : black_king_attacked();
+            const std::int32_t want = side == white ? t.white_score : t.black_score;
+            EXPECT_EQ(node(side, -inf, inf, t.ply + 2, t.ply, 1, in_check != 0), want);
+            EXPECT_EQ(PV_best_point.pv_length, t.ply) << "the line ends at the node";
+            EXPECT_EQ(PV_best_point.score_move, want);
+            // Off the principal variation too, once in check rules out the pruning steps.
+            if (in_check) {
+                EXPECT_EQ(node(side, -inf, inf, t.ply + 2, t.ply, 0, 1), want);
+            }
+        }
+    }
+}
+
+TEST(Repetition, PathDeepAndGameHistoryNearTheRoot)
+{
+    for (int i = 0; i < ply_slots; ++i) path_keys[i] = 5000 + i;
+    for (int i = 0; i < history_size; ++i) history_keys[i] = 1000 + i;
+    history_count = 10;
+    struct Case {
+        int ply;
+        u64 key;
+        bool repeats;
+    };
+    const Case cases[] = {
+        { 4, 5000, true }, // the root, four plies up
+        { 6, 5002, true },
+        { 6, 5000, true },
+        { 6, 5001, false }, // the other side to move
+        { 5, 1009, false }, // deep in the tree the game history does not count
+        { 2, 1008, true }, // near the root it does: history_keys[history_count - 2]
+        { 2, 1002, true },
+        { 2, 1009, false },
+        { 2, 5000, false }, // ...and the search path does not
+        { 3, 1009, true },
+        { 3, 1008, false },
+        { 1, 1007, true },
+        { 1, 1010, false },
+    };
+    for (const auto& t : cases) {
+        const u64 saved = path_keys[t.ply];
+        path_keys[t.ply] = t.key;
+        EXPECT_EQ(is_repetition(static_cast<std::uint8_t>(t.ply)), t.repeats)
+            << "ply " << t.ply << " key " << t.key;
+        path_keys[t.ply] = saved;
+    }
+    // Early in a game the history below index 0 is never read.
+    history_count = 0;
+    EXPECT_FALSE(is_repetition(3));
+}
+
+TEST(Repetition, ARepeatedPositionInTheTreeScoresADraw)
+{
+    prepare("6k1/8/8/8/8/8/8/Q5K1 w - - 0 1");
+    path_keys[4] = path_keys[0];
+    EXPECT_EQ(node(white, -inf, inf, 8, 4, 1), 0);
+    EXPECT_EQ(PV_best_point.pv_length, 4);
+    EXPECT_EQ(search_control.nodes, 0u);
+}
+
+TEST(Stop, WhiteNodesReturnAtOnceAndBlackNodesWindDownWithoutStoring)
+{
+    prepare("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    search_control.poll_count = 7;
+    EXPECT_EQ(node(white, -inf, inf, 4, 1, 0), 0);
+    EXPECT_EQ(search_control.poll_count, 8) << "a White node polls while no stop is pending";
+
+    search_control.stop_search = 1;
+    EXPECT_EQ(node(white, -inf, inf, 4, 1, 0), 0);
+    EXPECT_EQ(search_control.poll_count, 8) << "nor after a stop";
+
+    hash_table.clear_hash();
+    prepare("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
+    search_control.stop_search = 1;
+    node(black, -inf, inf, 4, 1, 1);
+    EXPECT_EQ(search_control.nodes, 20u) << "a Black node still makes its moves";
+    for (u64 i = 0; i <= hash_table.hash_mask; ++i) {
+        ASSERT_EQ(hash_table.p_hash_moves[i].score_key, 0u) << "nothing is stored under a stop";
+        ASSERT_EQ(hash_table.p_hash_moves[i].move_key, 0u);
+    }
+}
+
+std::int32_t null_move_for(Colour side, std::int32_t alpha, std::int32_t beta, int depth_max,
+    int ply, int last_kind = quiet, int pv_node = 0, int in_check = 0, int null_done = 0)
+{
+    const auto d = static_cast<std::uint8_t>(depth_max);
+    const auto p = static_cast<std::uint8_t>(ply);
+    const auto pv = static_cast<std::uint8_t>(pv_node);
+    const auto check = static_cast<std::uint8_t>(in_check);
+    const auto done = static_cast<std::uint8_t>(null_done);
+    const u64 key = bitboard.hash_key;
+    return side == white
+        ? null_move_white(search_control, alpha, beta, d, p, last_kind, pv, check, done, key)
+        : null_move_black(search_control, alpha, beta, d, p, last_kind, pv, check, done, key);
+}
+
+// White is a queen up and can afford to pass.
+constexpr const char* queen_up = "4k3/ppp1pppp/8/3pP3/8/8/PPPP1PPP/3QK3 w - d6 0 2";
+
+TEST(NullMove, TriedOnlyWhereAllowed)
+{
+    struct Case {
+        const char* why;
+        int allowed, null_done, depth_max, ply, pv_node, last_kind, in_check;
+        bool tried;
+    };
+    const Case cases[] = {
+        { "all conditions hold", 1, 0, 10, 2, 0, quiet, 0, true },
+        { "after an en-passant capture", 1, 0, 10, 2, 0, en_passant, 0, true },
+        { "switched off", 0, 0, 10, 2, 0, quiet, 0, false },
+        { "under an earlier null move", 1, 1, 10, 2, 0, quiet, 0, false },
+        { "depth_max 3", 1, 0, 3, 1, 0, quiet, 0, false },
+        { "one ply left", 1, 0, 10, 9, 0, quiet, 0, false },
+        { "principal variation", 1, 0, 10, 2, 1, quiet, 0, false },
+        { "after an ordinary capture", 1, 0, 10, 2, 0, capture, 0, false },
+        { "in check", 1, 0, 10, 2, 0, quiet, 1, false },
+    };
+    for (Colour side : { white, black }) {
+        for (const auto& t : cases) {
+            prepare(side == white ? queen_up : mirror_fen(queen_up));
+            search_control.null_move_allowed = static_cast<std::uint8_t>(t.allowed);
+            const std::int32_t s
+                = null_move_for(side, side == white ? -inf : -100, side == white ? 100 : inf,
+                    t.depth_max, t.ply, t.last_kind, t.pv_node, t.in_check, t.null_done);
+            EXPECT_EQ(positions_visited != 0, t.tried) << t.why << ", side " << int(side);
+            if (!t.tried) {
+                EXPECT_EQ(s, no_score) << t.why;
+            }
+        }
+    }
+}
+
+TEST(NullMove, PassRestoresTheBoardButNotTheMovesCounted)
+{
+    // Level material and en passant open on d6: the pass must take the en-passant key term out
+    // and put it back, and the reply search at one ply makes real moves.
+    const char* fen = "rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3";
+    for (Colour side : { white, black }) {
+        prepare(side == white ? fen : mirror_fen(fen));
+        const Board before = bitboard;
+        search_control.nodes = 1234;
+        const std::int32_t s = side == white ? null_move_for(side, -50, -49, 7, 2)
+                                             : null_move_for(side, 49, 50, 7, 2);
+        EXPECT_EQ(s, side == white ? -49 : 49) << "the pass holds the other bound";
+        EXPECT_NE(positions_visited, 0u);
+        EXPECT_EQ(search_control.nodes, 1234u) << "moves made under a pass are not counted";
+        EXPECT_EQ(bitboard.hash_key, before.hash_key);
+        EXPECT_EQ(bitboard.colour_move, before.colour_move);
+        EXPECT_EQ(bitboard.taking_passage_yes, before.taking_passage_yes);
+        EXPECT_EQ(bitboard.taking_passage_x, before.taking_passage_x);
+        EXPECT_EQ(bitboard.taking_passage_y, before.taking_passage_y);
+        EXPECT_EQ(bitboard.all_piece, before.all_piece);
+    }
+}
+
+TEST(NullMove, VerifiedOnlyFromSixPliesLeft)
+{
+    // Mutual zugzwang: whoever moves loses a pawn, so passing looks good but moving is bad.
+    const char* zugzwang = "8/8/8/1Kp5/2Pk4/8/8/8 w - - 0 1";
+    struct Case {
+        int rem;
+        bool holds;
+    };
+    for (const Case t : { Case { 5, true }, Case { 6, false } }) {
+        for (Colour side : { white, black }) {
+            prepare(side == white ? zugzwang : mirror_fen(zugzwang));
+            const std::int32_t alpha = side == white ? -1 : 0;
+            const std::int32_t s = null_move_for(side, alpha, alpha + 1, 2 + t.rem, 2);
+            const std::int32_t other_bound = side == white ? alpha + 1 : alpha;
+            EXPECT_EQ(s, t.holds ? other_bound : no_score)
+                << "side " << int(side) << " rem " << t.rem;
+        }
+    }
+}
+
+TEST(Pruning, RazoringAndFutilityThresholdsByRemainingDepth)
+{
+    // Bare kings: material 0 and evaluation 0, no capture anywhere. With the null window
+    // (beta - 1, beta) the razoring quiescence search returns 0, or 160 once delta pruning
+    // moves the stand-pat, so each margin shows at an exact bound.
+    struct Case {
+        int rem;
+        std::int32_t beta; // for White; Black is tested with alpha = -beta
+        bool cut;
+    };
+    const Case cases[] = {
+        { 1, 150, false }, // material == beta - 150: no razoring
+        { 1, 151, true }, // razored: quiescence 0 < 1
+        { 1, 310, false }, // quiescence 160 (delta-pruned) == beta - 150
+        { 1, 311, true },
+        { 2, 360, false },
+        { 2, 361, true },
+        { 3, 460, false },
+        { 3, 461, true },
+        { 1, -149, false }, // futility: static 0 < beta + 150
+        { 1, -150, true },
+        { 2, -199, false },
+        { 2, -200, true },
+        { 3, -299, false },
+        { 3, -300, true },
+    };
+    const char* kings = "4k3/8/8/8/8/8/8/4K3 w - - 0 1";
+    for (Colour side : { white, black }) {
+        for (const auto& t : cases) {
+            prepare(side == white ? kings : mirror_fen(kings));
+            ASSERT_EQ(evaluate(), 0);
+            search_control.null_move_allowed = 0;
+            place_at_ply(1);
+            const std::int32_t beta = side == white ? t.beta : -t.beta + 1;
+            node(side, beta - 1, beta, 1 + t.rem, 1, 0);
+            EXPECT_EQ(search_control.nodes == 0, t.cut)
+                << "side " << int(side) << " rem " << t.rem << " beta " << t.beta;
+        }
+    }
+}
+
+TEST(PlyBound, FullWidthNodesStopAtTheLastPly)
+{
+    // Checks extend every ply they are given, so a branch of checks would run on for ever.
+    const char* checks = "3k4/8/3K4/8/8/8/8/6QQ w - - 0 1";
+    prepare(checks);
+    place_at_ply(max_ply);
+    const std::int32_t static_value = static_score();
+    EXPECT_EQ(node(white, -inf, inf, max_ply + 20, max_ply, 1), static_value);
+    EXPECT_EQ(PV_best_point.pv_length, max_ply);
+    for (int ply = 92; ply < max_ply; ++ply) {
+        place_at_ply(ply);
+        node(white, -inf, inf, ply + 30, ply, 1);
+        node(white, -inf, inf, ply + 30, ply, 0);
+    }
+    EXPECT_EQ(bitboard.hash_key, path_keys[max_ply - 1]);
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/make_move.h"
+#include "movegen/check.h"
+#include "movegen/generate.h"
+#include "search/Iterative_Deepening.h"
+#include "search/alpha_beta.h"
+#include "search/root.h"
+#include "search_fixture.h"
+
+namespace {
+
+using search_test::run;
+
+// One "info  nps" line per finished iteration.
+struct Iteration {
+    int depth;
+    std::string score; // "cp 12" or "mate 1"
+    u64 nodes;
+    std::string first_move;
+};
+
+std::vector<Iteration> iterations(const std::string& output)
+{
+    std::vector<Iteration> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("info  nps ", 0) != 0) continue;
+        std::istringstream words(line);
+        Iteration it {};
+        for (std::string word; words >> word;) {
+            if (word == "depth") words >> it.depth;
+            if (word == "score") {
+                std::string kind, value;
+                words >> kind >> value;
+                it.score = kind + " " + value;
+            }
+            if (word == "nodes") words >> it.nodes;
+            if (word == "pv") words >> it.first_move;
+        }
+        found.push_back(it);
+    }
+    return found;
+}
+
+std::string bestmove(const std::string& output)
+{
+    const auto at = output.rfind("bestmove ");
+    if (at == std::string::npos) return "";
+    return output.substr(at + 9, output.find('\n', at) - at - 9);
+}
+
+std::string move_text(Move m)
+{
+    const int from = move_from(m), to = move_to(m);
+    return { char('a' + from % 8), char('1' + from / 8), char('a' + to % 8), char('1' + to / 8) };
+}
+
+// The first legal move of the loaded position in generation order.
+std::string first_legal_move_text()
+{
+    Move_list list {};
+    const bool white_to_move = bitboard.colour_move == white;
+    if (white_to_move) {
+        generate_captures_white(list);
+        generate_quiet_white(list);
+    } else {
+        generate_captures_black(list);
+        generate_quiet_black(list);
+    }
+    for (int i = 0; i < list.move_count; ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        white_to_move ? make_move_white(0, list, index) : make_move_black(0, list, index);
+        const bool legal = (white_to_move ? white_king_attacked() : black_king_attacked()) == 0;
+        white_to_move ? unmake_move_white(0, list, index) : unmake_move_black(0, list, index);
+        if (legal) return move_text(list.move[i]);
+    }
+    return "0000";
+}
+
+class Deepening : public testing::Test {
+protected:
+    static void SetUpTestSuite() { run({ "uci" }); }
+};
+
+TEST_F(Deepening, NewGameThenTheSameSearchCountsTheSameNodes)
+{
+    const std::string kiwipete
+        = "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    const auto search = [](const std::string& position) {
+        const u64 before = nodes_searched;
+        const std::string out = run({ "ucinewgame", position, "go depth 6" });
+        EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+        u64 reported = 0;
+        for (const auto& it : iterations(out)) reported += it.nodes;
+        EXPECT_EQ(nodes_searched - before, reported) << "the bench total is what info reports";
+        return reported;
+    };
+    const u64 first = search(kiwipete);
+    search("position startpos moves e2e4 e7e5 g1f3");
+    EXPECT_EQ(search(kiwipete), first);
+}
+
+TEST_F(Deepening, IterationsRunToTheDepthLimit)
+{
+    struct Case {
+        const char* go;
+        std::size_t iterations;
+    };
+    for (const Case t :
+        { Case { "go depth 0", 0 }, Case { "go depth 1", 1 }, Case { "go depth 4", 4 } }) {
+        const std::string out = run({ "ucinewgame", "position startpos", t.go });
+        const auto found = iterations(out);
+        ASSERT_EQ(found.size(), t.iterations) << t.go;
+        for (std::size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i].depth, int(i + 1));
+        EXPECT_EQ(bestmove(out).size(), 4u) << out;
+    }
+}
+
+TEST_F(Deepening, MateInOneEndsTheSearchWithAMateScore)
+{
+    struct Case {
+        const char* position;
+        const char* move;
+        std::int32_t score;
+    };
+    const Case cases[] = {
+        { "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "d1d8", 999000 },
+        { "position fen 1r4k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "b8b1", -999000 },
+        { "position fen 4k3/8/8/8/8/8/1p4PP/7K b - - 0 1", "b2b1q", -999000 },
+    };
+    for (const auto& t : cases) {
+        const std::string out = run({ "ucinewgame", t.position, "go depth 6" });
+        const auto found = iterations(out);
+        ASSERT_FALSE(found.empty()) << out;
+        EXPECT_EQ(found.back().score.rfind("mate ", 0), 0u) << t.position;
+        EXPECT_LT(found.back().depth, 6) << "a mate score ends the deepening";
+        EXPECT_EQ(bestmove(out), t.move);
+        EXPECT_EQ(PV_best_point.score_move, t.score);
+    }
+}
+
+// Mended fault: "bestmove" names a move of the current position, never one of an earlier search.
+TEST_F(Deepening, BestmoveNamesALegalMoveOrTheNullMove)
+{
+    struct Case {
+        const char* position;
+        const char* go;
+        const char* want; // empty: the first legal move in generation order
+    };
+    const Case cases[] = {
+        { "position startpos", "go depth 0", "" },
+        // In check along the first rank: every pawn move comes first and is illegal.
+        { "position fen 4k3/8/8/8/8/8/3P1P2/r3K3 w - - 0 1", "go depth 0", "e1e2" },
+        { "position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "go depth 0", "0000" },
+        { "position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "go depth 3", "0000" },
+        { "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go depth 3", "0000" },
+    };
+    for (const auto& t : cases) {
+        // An earlier search leaves its own best line behind.
+        run({ "ucinewgame", "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go depth 2" });
+        const std::string out = run({ t.position, t.go });
+        const std::string want = *t.want ? t.want : first_legal_move_text();
+        EXPECT_EQ(bestmove(out), want) << t.position << " " << t.go;
+        EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    }
+}
+
+TEST_F(Deepening, ANoMoveRootScoresMateOrStalemateWithAnEmptyLine)
+{
+    const std::string mated
+        = run({ "position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "go depth 5" });
+    ASSERT_EQ(iterations(mated).size(), 1u) << "the mate score ends the search after depth 1";
+    EXPECT_EQ(PV_best_point.score_move, 1000000);
+    EXPECT_EQ(PV_best_point.pv_length, 0);
+    EXPECT_EQ(nodes_root, 0u);
+
+    const std::string stalemate
+        = run({ "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go depth 3" });
+    const auto found = iterations(stalemate);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found.back().score, "cp 0");
+}
+
+// Mended fault: a stop must not let a cut-short root move or its score into the result or the
+// table. White is a queen down, so every move cut short by the stop (White nodes return 0)
+// would look better than the moves searched to the end.
+TEST_F(Deepening, AStopKeepsTheResultOfTheMovesSearchedBeforeIt)
+{
+    run({ "setoption name Hash value 64" });
+    const std::string out = run(
+        { "ucinewgame", "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR w KQkq - 0 1",
+            "go depth 30" },
+        "stop\n");
+    const auto found = iterations(out);
+    ASSERT_GE(found.size(), 2u) << out;
+    ASSERT_LT(found.size(), 30u) << "the stop arrived";
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    const Iteration& cut = found.back();
+    EXPECT_EQ(bestmove(out), cut.first_move);
+    const int score = std::stoi(cut.score.substr(3));
+    ASSERT_EQ(cut.score.rfind("cp ", 0), 0u) << cut.score;
+    EXPECT_LT(score, -700) << "the cut iteration reports a real score, not one made under the stop";
+
+    // The root's table entry still holds the last finished iteration.
+    const Hash_entry& root_entry
+        = hash_table.p_hash_moves[static_cast<std::uint32_t>(root_hash_key) & hash_table.hash_mask];
+    ASSERT_EQ(root_entry.score_key, static_cast<std::uint32_t>(root_hash_key >> 32));
+    EXPECT_EQ(root_entry.score_depth, cut.depth - 1);
+    EXPECT_EQ(root_entry.score, std::stoi(found[found.size() - 2].score.substr(3)));
+
+    // The next search starts unstopped.
+    EXPECT_EQ(iterations(run({ "position startpos", "go depth 2" })).size(), 2u);
+    run({ "setoption name Hash value 1" });
+}
+
+// The same fault at the root itself: a stop during the very first root move leaves the line
+// the previous iteration found, its score, and an untouched table.
+TEST_F(Deepening, AStopDuringTheFirstRootMoveKeepsThePreviousLine)
+{
+    for (Colour side : { white, black }) {
+        const char* fen = side == white
+            ? "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"
+            : "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 2 3";
+        search_test::prepare(fen);
+        Move_list& list = search_control.root_list;
+        list = {};
+        side == white ? generate_captures_white(list) : generate_captures_black(list);
+        side == white ? generate_quiet_white(list) : generate_quiet_black(list);
+        const Move previous = list.move[list.move_count - 1];
+        pv_close(0, -777);
+        PV_best_point.pv_move[0] = previous;
+        PV_best_point.pv_length = 1;
+        best_from = static_cast<std::uint8_t>(move_from(previous));
+        best_to = static_cast<std::uint8_t>(move_to(previous));
+
+        // The next White node entered polls, reads the stop and sets the flag.
+        search_test::Stdin_feed feed("stop\n");
+        search_control.poll_count = 50001;
+        testing::internal::CaptureStdout();
+        const std::int32_t score = side == white ? root_search_white(4) : root_search_black(4);
+        testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ(search_control.stop_search, 1);
+        EXPECT_EQ(score, -777);
+        EXPECT_EQ(PV_best_point.pv_move[0], previous);
+        EXPECT_EQ(PV_best_point.pv_length, 1);
+        EXPECT_EQ(PV_best_point.score_move, -777);
+        EXPECT_EQ(best_from, move_from(previous));
+        EXPECT_EQ(best_to, move_to(previous));
+        for (u64 i = 0; i <= hash_table.hash_mask; ++i)
+            ASSERT_EQ(hash_table.p_hash_moves[i].score_key, 0u) << "nothing stored under a stop";
+    }
+}
+
+TEST_F(Deepening, RootMarksIllegalMovesAndCountsOnlyLegalOnes)
+{
+    // Pinned knight on d2 and a king in front of a rook: many pseudo-legal moves are illegal.
+    search_test::prepare("4k3/8/8/8/8/8/3N4/r2K4 w - - 0 1");
+    Move_list& list = search_control.root_list;
+    list = {};
+    generate_captures_white(list);
+    generate_quiet_white(list);
+    testing::internal::CaptureStdout();
+    root_search_white(2);
+    testing::internal::GetCapturedStdout();
+    u64 legal = 0;
+    for (int i = 0; i < list.move_count; ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        make_move_white(0, list, index);
+        const bool is_legal = white_king_attacked() == 0;
+        unmake_move_white(0, list, index);
+        legal += is_legal;
+        if (!is_legal)
+            EXPECT_EQ(list.sort_key[i], -1000000) << move_text(list.move[i]);
+        else
+            EXPECT_GT(list.sort_key[i], -1000000) << move_text(list.move[i]);
+    }
+    EXPECT_EQ(nodes_root, legal);
+    EXPECT_GT(legal, 0u);
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <set>
+
+#include "search/alpha_beta.h"
+#include "search/quiescence.h"
+#include "search_fixture.h"
+
+namespace {
+
+using search_test::prepare;
+using test_support::mirror_fen;
+
+// The white queen can take a pawn, a knight, a bishop, a rook and a queen.
+constexpr const char* five_victims = "7k/8/1b1p1n2/8/3Q2r1/8/5q2/K7 w - - 0 1";
+constexpr const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+std::int32_t quiescence_for(Colour side, std::int32_t alpha, std::int32_t beta, int ply, int pv)
+{
+    const auto p = static_cast<std::uint8_t>(ply);
+    const auto v = static_cast<std::uint8_t>(pv);
+    return side == white ? quiescence_white(alpha, beta, p, v)
+                         : quiescence_black(alpha, beta, p, v);
+}
+
+// A window that leaves the side to move `shortfall` short of its own bound.
+struct Window {
+    std::int32_t alpha, beta;
+};
+Window short_by(Colour side, std::int32_t stand_pat, std::int32_t shortfall)
+{
+    if (side == white) return { stand_pat + shortfall, stand_pat + shortfall + 1 };
+    return { stand_pat - shortfall - 1, stand_pat - shortfall };
+}
+
+std::set<int> victims(const Move_list& list)
+{
+    std::set<int> taken;
+    for (int i = 0; i < list.capture_count; ++i) taken.insert(move_captured(list.move[i]));
+    return taken;
+}
+
+TEST(DeltaPruning, DropsHopelessVictimsBeforeGeneration)
+{
+    struct Case {
+        std::int32_t shortfall;
+        std::set<int> victims;
+    };
+    const Case cases[] = {
+        { 160, { pawn, knight, bishop, rook, queen } },
+        { 161, { knight, bishop, rook, queen } },
+        { 500, { knight, bishop, rook, queen } },
+        { 501, { rook, queen } },
+        { 700, { rook, queen } },
+        { 701, { queen } },
+    };
+    for (Colour side : { white, black }) {
+        for (const auto& t : cases) {
+            SCOPED_TRACE(
+                testing::Message() << "side " << int(side) << " shortfall " << t.shortfall);
+            prepare(side == white ? five_victims : mirror_fen(five_victims));
+            const u64 white_set = bitboard.all_white_piece, black_set = bitboard.all_black_piece;
+            const Window w = short_by(side, static_score(), t.shortfall);
+            quiescence_for(side, w.alpha, w.beta, 7, 0);
+            EXPECT_EQ(victims(quiescence_lists[7]), t.victims);
+            EXPECT_EQ(bitboard.all_white_piece, white_set);
+            EXPECT_EQ(bitboard.all_black_piece, black_set);
+        }
+    }
+}
+
+TEST(DeltaPruning, MovesTheStandPatWhenNoCaptureHelps)
+{
+    struct Case {
+        std::int32_t shortfall, moved_by;
+    };
+    const Case cases[] = { { 160, 0 }, { 161, 160 }, { 701, 160 } };
+    for (Colour side : { white, black }) {
+        for (const auto& t : cases) {
+            prepare(side == white ? start : mirror_fen(start));
+            const std::int32_t stand_pat = static_score();
+            const Window w = short_by(side, stand_pat, t.shortfall);
+            const int sign = side == white ? 1 : -1;
+            EXPECT_EQ(quiescence_for(side, w.alpha, w.beta, 3, 0), stand_pat + sign * t.moved_by)
+                << "side " << int(side) << " shortfall " << t.shortfall;
+        }
+    }
+}
+
+TEST(Quiescence, StandPatAtTheOtherBoundReturnsWithoutGenerating)
+{
+    for (Colour side : { white, black }) {
+        prepare(side == white ? five_victims : mirror_fen(five_victims));
+        const std::int32_t stand_pat = static_score();
+        quiescence_lists[4].capture_count = 77;
+        const Window w = side == white ? Window { stand_pat - 1, stand_pat }
+                                       : Window { stand_pat, stand_pat + 1 };
+        EXPECT_EQ(quiescence_for(side, w.alpha, w.beta, 4, 0), stand_pat);
+        EXPECT_EQ(quiescence_lists[4].capture_count, 77) << "side " << int(side);
+    }
+}
+
+TEST(Quiescence, TakingTheKingScoresAMateAtThatPly)
+{
+    // The side to move can take the king: the opponent's last move was illegal.
+    const char* fen = "4k3/8/8/8/8/8/8/4RK2 w - - 0 1";
+    for (Colour side : { white, black }) {
+        prepare(side == white ? fen : mirror_fen(fen));
+        const std::int32_t want = side == white ? 993000 : -993000;
+        EXPECT_EQ(quiescence_for(side, -infinite_score, infinite_score, 7, 0), want);
+        EXPECT_EQ(quiescence_for(side, -infinite_score, infinite_score, 7, 1), want);
+        EXPECT_EQ(PV_best_point.pv_length, 7) << "the line ends before the king capture";
+        EXPECT_EQ(PV_best_point.score_move, want);
+    }
+}
+
+TEST(Quiescence, AStandPatThatStaysBestEndsThePrincipalVariation)
+{
+    for (Colour side : { white, black }) {
+        prepare(side == white ? start : mirror_fen(start));
+        const std::int32_t stand_pat = static_score();
+        pv_close(0, 12345);
+        EXPECT_EQ(quiescence_for(side, -infinite_score, infinite_score, 5, 1), stand_pat);
+        EXPECT_EQ(PV_best_point.pv_length, 5);
+        EXPECT_EQ(PV_best_point.score_move, stand_pat);
+    }
+}
+
+TEST(Quiescence, CapturesAreSearchedToAQuietScore)
+{
+    // White wins the undefended knight; Black's best reply leaves it a knight up.
+    prepare("4k3/8/8/3n4/8/8/8/3QK3 w - - 0 1");
+    const std::int32_t before = static_score();
+    const std::int32_t score = quiescence_white(-infinite_score, infinite_score, 2, 1);
+    EXPECT_GT(score, before + 300);
+    EXPECT_EQ(PV_best_point.pv_length, 3) << "the capture, then the quiet position";
+    EXPECT_EQ(move_to(PV_best_point.pv_move[2]), 35);
+}
+
+TEST(PlyBound, QuiescenceAtTheLastPlyScoresThePositionAsItStands)
+{
+    prepare("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    const std::int32_t stand_pat = static_score();
+    EXPECT_EQ(quiescence_white(-infinite_score, infinite_score, max_ply, 1), stand_pat);
+    EXPECT_EQ(PV_best_point.pv_length, max_ply);
+    // Capture chains started just short of the bound run into it without passing it.
+    for (int ply = 90; ply < max_ply; ++ply) {
+        quiescence_white(-infinite_score, infinite_score, static_cast<std::uint8_t>(ply), 1);
+        quiescence_black(-infinite_score, infinite_score, static_cast<std::uint8_t>(ply), 0);
+    }
+    EXPECT_EQ(static_score(), stand_pat);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <string>
+#include <unistd.h>
+
+#include "board/board.h"
+#include "board/keys.h"
+#include "hash/hash.h"
+#include "search/control.h"
+#include "search/memory.h"
+#include "support/position.h"
+#include "uci/dispatch.h"
+#include "uci/position.h"
+
+namespace search_test {
+
+// Keys and a table exist once per process, as after the first "uci"; every test starts from
+// an empty table.
+inline void init_engine()
+{
+    static bool keys_ready = false;
+    if (!keys_ready) {
+        init_random_keys();
+        keys_ready = true;
+    }
+    if (hash_table.p_hash_moves == nullptr) hash_table.init_hash();
+    hash_table.clear_hash();
+    hash_table.hash_age = 1;
+}
+
+// The state a "go" prepares before its first iteration, for calling single nodes.
+inline void prepare(const std::string& fen)
+{
+    init_engine();
+    test_support::load(fen);
+    bitboard.value_white_material = static_cast<std::uint16_t>(material_white());
+    bitboard.value_black_material = static_cast<std::uint16_t>(material_black());
+    for (int i = 0; i < ply_slots; ++i) path_keys[i] = static_cast<u64>(i);
+    path_keys[0] = bitboard.hash_key;
+    for (int i = 0; i < history_size; ++i) history_keys[i] = static_cast<u64>(i);
+    history_keys[0] = bitboard.hash_key;
+    history_count = 0;
+    search_control.poll_count = 0;
+    search_control.stop_search = 0;
+    search_control.nodes = 0;
+    nodes_root = 0;
+    search_control.null_move_allowed = 1;
+    search_control.time_max = -15;
+    for (int p = 0; p < ply_slots; ++p) killer_1[p] = killer_2[p] = no_move;
+    positions_visited = 0;
+}
+
+// Standard input as the search's poll sees it: the given text, then the end of input.
+class Stdin_feed {
+public:
+    explicit Stdin_feed(const std::string& text)
+    {
+        saved = ::dup(STDIN_FILENO);
+        int ends[2];
+        if (::pipe(ends) != 0) ADD_FAILURE() << "pipe";
+        if (::write(ends[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            ADD_FAILURE() << "write";
+        ::close(ends[1]);
+        ::dup2(ends[0], STDIN_FILENO);
+        ::close(ends[0]);
+    }
+    ~Stdin_feed()
+    {
+        ::dup2(saved, STDIN_FILENO);
+        ::close(saved);
+    }
+    Stdin_feed(const Stdin_feed&) = delete;
+    Stdin_feed& operator=(const Stdin_feed&) = delete;
+
+private:
+    int saved;
+};
+
+// Runs engine command lines with nothing waiting on standard input; returns what they wrote.
+inline std::string run(std::initializer_list<std::string> lines, const std::string& input = "")
+{
+    Stdin_feed feed(input);
+    testing::internal::CaptureStdout();
+    for (const auto& line : lines) uci_dispatch(line);
+    return testing::internal::GetCapturedStdout();
+}
+
+inline Move move_from_text(const std::string& text)
+{
+    const int from = (text[0] - 'a') + 8 * (text[1] - '1');
+    const int to = (text[2] - 'a') + 8 * (text[3] - '1');
+    return make_move_value(1, from, to, quiet, 0);
+}
+
+} // namespace search_test
