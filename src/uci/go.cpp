@@ -19,9 +19,9 @@ constexpr Go_limits missing_limits { no_time, no_time, 0, 0, no_depth, no_time, 
 
 enum class Extent { to_end, to_blank };
 
-// The number after `keyword` (and the one blank after it), converted the way atoi does on this
-// platform: strtol clamps an overflow instead of leaving it undefined, then the result is cut to
-// int. A keyword at the end of the line reads as 0 rather than reaching past the line.
+// The number after `keyword` and the one blank that follows it, read like atoi but without its
+// undefined overflow: strtol clamps, then the result is cut to int as glibc's atoi does. A
+// keyword at the end of the line reads as 0, like a number that does not parse.
 bool read_number(const std::string& line, const char* keyword, Extent extent, int& value)
 {
     const std::size_t found = line.find(keyword);
