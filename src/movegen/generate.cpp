@@ -127,7 +127,10 @@ template <Colour us> void generate_pawn_captures(Move_list& out)
             const int right = s + S::forward + 1;
             const int left = s + S::forward - 1;
             const bool hit = (e == right && file_of(s) != 7) || (e == left && file_of(s) != 0);
-            if (hit) put_move(out, pawn, s, e, en_passant, names[e - S::forward], en_passant);
+            // Only a real double push can be taken: a FEN text may name a square that is
+            // occupied, or one with no enemy pawn behind it, and either would corrupt the board.
+            if (hit && (bitboard.all_piece & square_bit[e]) == 0 && names[e - S::forward] == pawn)
+                put_move(out, pawn, s, e, en_passant, names[e - S::forward], en_passant);
         }
     });
 }
@@ -209,11 +212,14 @@ template <Colour us> void generate_king_quiet(Move_list& list)
     constexpr int g = S::back_rank + 6;
     constexpr u64 queen_side_between = u64 { 0b1110 } << S::back_rank;
     constexpr u64 king_side_between = u64 { 0b1100000 } << S::back_rank;
-    if (S::castling_queen() != 0 && (bitboard.all_piece & queen_side_between) == 0
-        && castling_path_safe<us>(c)) {
+    // A right from a FEN text whose rook is missing would make a rook out of an empty square.
+    const u64 rooks = S::own_pieces()[rook];
+    if (S::castling_queen() != 0 && (rooks & square_bit[S::back_rank]) != 0
+        && (bitboard.all_piece & queen_side_between) == 0 && castling_path_safe<us>(c)) {
         add_move(list, king, s, c, castle_queen_side, 0);
     }
-    if (S::castling_king() != 0 && (bitboard.all_piece & king_side_between) == 0
+    if (S::castling_king() != 0 && (rooks & square_bit[S::back_rank + 7]) != 0
+        && (bitboard.all_piece & king_side_between) == 0
         && castling_path_safe<us>(S::back_rank + 4)) {
         add_move(list, king, s, g, castle_king_side, 0);
     }
