@@ -1,9 +1,10 @@
 // libFuzzer target: arbitrary bytes as the FEN text of a "position fen" command.
 //
-// The board is loaded, its invariants are checked (colour sets disjoint, all_piece their union,
+// The board is loaded and its invariants are checked (colour sets disjoint, all_piece their union,
 // the type sets disjoint with the colour set as their union and in agreement with the square
-// tables), then both generators run for the side to move and a perft of depth 2 walks whatever
-// board resulted; the board must come back from the walk unchanged. A broken invariant aborts.
+// tables). Then every pseudo-legal move of the side to move and every reply to the legal ones is
+// made, the invariants checked after each, and taken back; a perft of depth 2 walks the same
+// board. The board must come back from both walks unchanged. A broken invariant aborts.
 //
 // Replay the corpus (what CI does): scripts/fuzz-replay.sh
 // Open-ended campaign, from the repository root, after scripts/fuzz-replay.sh has built it:
@@ -21,6 +22,8 @@
 
 #include "board/board.h"
 #include "board/keys.h"
+#include "board/make_move.h"
+#include "movegen/check.h"
 #include "movegen/generate.h"
 #include "movegen/perft.h"
 
@@ -77,6 +80,26 @@ bool same_board(const Board& a, const Board& b)
         && a.value_black_material == b.value_black_material;
 }
 
+Move_list walk_lists[2];
+
+template <Colour us> void walk(int depth, std::uint8_t ply)
+{
+    Move_list& list = walk_lists[ply];
+    list.capture_count = 0;
+    list.move_count = 0;
+    generate_captures<us>(list);
+    generate_quiet<us>(list);
+    if (list.capture_count > list.move_count) broken("more captures than moves");
+    for (int i = 0; i < list.move_count; ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        make_move<us>(ply, list, index);
+        check_board();
+        if (depth > 1 && king_attacked<us>() == 0) walk<opposite(us)>(depth - 1, ply + 1);
+        unmake_move<us>(ply, list, index);
+        check_board();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -94,17 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_board();
     compute_hash_key();
 
-    Move_list list;
-    if (bitboard.colour_move == white) {
-        generate_captures_white(list);
-        generate_quiet_white(list);
-    } else {
-        generate_captures_black(list);
-        generate_quiet_black(list);
-    }
-    if (list.capture_count > list.move_count) broken("more captures than moves");
-
     const Board before = bitboard;
+    if (bitboard.colour_move == white)
+        walk<white>(2, 0);
+    else
+        walk<black>(2, 0);
+    if (!same_board(before, bitboard)) broken("making and taking back changed the board");
     perft(2);
     if (!same_board(before, bitboard)) broken("perft changed the board");
     return 0;
