@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/engine_process.h"
+#include "protocol/search_support.h"
+
+// Whatever a GUI, a script or a person sends, the real engine answers as documented and goes on,
+// or ends the way it is documented to end.
+namespace {
+
+using namespace search_support;
+using namespace std::string_literals;
+
+const std::string identification = "id name Quill_j4_3_Beta_6_2_2011\n"
+                                   "id author Dorvalle Velmir\n"
+                                   "option name Hash type spin default 1 min 1 max 1024\n"
+                                   "uciok \n";
+const std::string readyok = "readyok \n\n";
+const std::string moves_error = "WARNING ! moves error\n";
+const std::string unknown = "WARNING ! Unknown command\n";
+
+// A long game that returns to the start position every four moves.
+std::string shuffle_moves(int count)
+{
+    static const char* const cycle[] = { "g1f3", "g8f6", "f3g1", "f6g8" };
+    std::string moves;
+    for (int i = 0; i < count; ++i) moves += " "s + cycle[i % 4];
+    return moves;
+}
+
+// "position startpos moves" and knight moves, exactly `length` characters long.
+std::string position_line_of_length(std::size_t length)
+{
+    std::string line = "position startpos moves";
+    const std::size_t moves = (length - line.size()) / 5;
+    line += shuffle_moves(static_cast<int>(moves));
+    line.append(length - line.size(), ' ');
+    return line;
+}
+
+struct Transcript_case {
+    const char* name;
+    std::string input;
+    std::string output;
+    Exit_status status;
+};
+
+void PrintTo(const Transcript_case& c, std::ostream* out) { *out << c.name; }
+
+std::vector<Transcript_case> transcript_cases()
+{
+    const Exit_status ended = Exit_status::exited(0);
+    return {
+        // Each bad move is skipped against the unchanged board; the moves after it still fit.
+        { "illegal_moves", "position startpos moves e2e5 e1e2 e1g1 e2e4 e7e5 g1f3\nisready\n",
+            moves_error + moves_error + moves_error + readyok, ended },
+        { "moves_for_the_wrong_side", "position startpos moves e7e5 e2e4 e2e4 e7e5\nisready\n",
+            moves_error + moves_error + readyok, ended },
+        // A promotion letter after a move that promotes nothing is refused, except "q", which
+        // names the move itself.
+        { "promotion_letter_on_a_plain_move",
+            "position startpos moves e2e4r e2e4n e2e4x e2e4q e7e5\nisready\n",
+            moves_error + moves_error + moves_error + readyok, ended },
+        { "moves_too_short_or_off_the_board", "position startpos moves i2i4 e0e1 e2\nisready\n",
+            moves_error + moves_error + readyok, ended },
+        // More moves than the game history holds: all are played, none is refused.
+        { "1202_moves", "position startpos moves" + shuffle_moves(1200) + " e2e4 e7e5\nisready\n",
+            readyok, ended },
+        { "hash_minus_one_is_1024_mb", "uci\nsetoption name Hash value -1\nisready\n",
+            identification + readyok, ended },
+        // Depth 0: no iteration, and the first legal move is named.
+        { "go_depth_at_the_end_of_the_line", "uci\nposition startpos\ngo depth\nisready\n",
+            identification + "bestmove b1a3\n" + readyok, ended },
+        { "line_of_65533_characters", position_line_of_length(65533) + "\nisready\n", readyok,
+            ended },
+        { "unknown_line_of_65533_characters", std::string(65533, 'x') + "\nisready\n",
+            unknown + readyok, ended },
+        { "line_of_65534_characters_ends_the_program",
+            "isready\n" + std::string(65534, 'x') + "\nisready\n", readyok, ended },
+        { "binary_garbage", "\x01\x02\x7f\x80\xfe\xff\x1b[2J\n\xff\nisready\n"s,
+            unknown + unknown + readyok, ended },
+        // A line is read as a C string: it ends at its first NUL byte.
+        { "nul_bytes", "uci\n\0isready\nisready\0trailing\ngo\0 depth 2\nisready\n"s,
+            identification + unknown + readyok + "Quill: illegal go command. I am terminated.\n",
+            Exit_status::exited(1) },
+        // The carriage return before each line feed is dropped, so every command is recognised.
+        { "crlf_lines",
+            "uci\r\nisready\r\nposition startpos moves e2e4\r\ngo depth 0\r\nquit\r\nisready\n",
+            identification + readyok + "bestmove b8a6\n", Exit_status::exited(1) },
+    };
+}
+
+class BadInputTranscript : public testing::TestWithParam<Transcript_case> { };
+
+TEST_P(BadInputTranscript, ExactOutputAndExitStatus)
+{
+    const Transcript_case& c = GetParam();
+    const Transcript_result result = run_transcript(c.input);
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_EQ(result.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTranscript, testing::ValuesIn(transcript_cases()),
+    [](const testing::TestParamInfo<Transcript_case>& param) { return param.param.name; });
+
+// The piece sets, the square tables and the colour sets still describe one position.
+bool board_consistent()
+{
+    const Board& b = bitboard;
+    if ((b.all_white_piece & b.all_black_piece) != 0) return false;
+    if (b.all_piece != (b.all_white_piece | b.all_black_piece)) return false;
+    if (b.white_piece[0] != 0 || b.black_piece[0] != 0) return false;
+    u64 white_union = 0, black_union = 0;
+    for (int t = 1; t <= 6; ++t) {
+        white_union |= b.white_piece[t];
+        black_union |= b.black_piece[t];
+    }
+    if (white_union != b.all_white_piece || black_union != b.all_black_piece) return false;
+    for (int s = 0; s < 64; ++s) {
+        const u64 bit = u64 { 1 } << s;
+        const int w = b.white_name_from_coord[s];
+        const int k = b.black_name_from_coord[s];
+        if ((w != 0) != ((b.all_white_piece & bit) != 0) || (w != 0 && !(b.white_piece[w] & bit)))
+            return false;
+        if ((k != 0) != ((b.all_black_piece & bit) != 0) || (k != 0 && !(b.black_piece[k] & bit)))
+            return false;
+    }
+    return true;
+}
+
+struct Search_case {
+    const char* name;
+    std::string position; // sent as it is
+    const char* fen; // the same position for the board kept here
+    std::string moves; // played on that board after the FEN
+    const char* go;
+    int iterations; // the "info  nps" lines expected before "bestmove"
+};
+
+void PrintTo(const Search_case& c, std::ostream* out) { *out << c.name; }
+
+const char* const start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+std::vector<Search_case> search_cases()
+{
+    return {
+        { "nine_squares_in_a_rank",
+            "position fen rnbqkbnrQQ/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR1 w KQkq - 0 1", start_fen,
+            "", "go depth 2", 2 },
+        { "nine_ranks", "position fen 4k3/8/8/8/8/8/8/4K3/QQQQQQQQ/qqqqqqqq w - - 0 1",
+            "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "", "go depth 2", 2 },
+        // Text that ends early keeps what was read: the side to move is then Black.
+        { "cut_inside_the_placement", "position fen rnbqkbnr/pppp",
+            "rnbqkbnr/pppp4/8/8/8/8/8/8 b - - 0 1", "", "go depth 2", 2 },
+        { "cut_before_the_side", "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b - - 0 1", "", "go depth 2", 2 },
+        { "cut_inside_the_castling_field", "position fen r3k2r/8/8/8/8/8/8/R3K2R w Kq",
+            "r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1", "", "go depth 2", 2 },
+        { "cut_before_the_en_passant_field", "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq ",
+            "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "", "go depth 2", 2 },
+        { "no_kings", "position fen 8/8/3q4/8/8/2Q5/8/8 w - - 0 1", "8/8/3q4/8/8/2Q5/8/8 w - - 0 1",
+            "", "go depth 2", 2 },
+        { "pawns_on_the_first_and_last_ranks",
+            "position fen PPPPkPPP/8/8/8/8/8/8/ppppKppp w - - 0 1",
+            "PPPPkPPP/8/8/8/8/8/8/ppppKppp w - - 0 1", "", "go depth 2", 2 },
+        // 20 queens have more moves than a move list holds (261); the search sees the first 255
+        // and finds the mate among them.
+        { "twenty_queens", "position fen K1QQ1QQ1/Q6Q/2Q4Q/4Q2Q/1Q5Q/7Q/Q6Q/1QQQkQQ1 w - - 0 1",
+            "K1QQ1QQ1/Q6Q/2Q4Q/4Q2Q/1Q5Q/7Q/Q6Q/1QQQkQQ1 w - - 0 1", "", "go depth 2", 1 },
+        { "en_passant_field_z9", "position fen 4k3/8/8/3pP3/8/8/8/4K3 w - z9 0 1",
+            "4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", "", "go depth 2", 2 },
+        { "en_passant_square_without_the_pawn", "position fen 4k3/8/8/8/3p4/8/8/4K3 b - e3 0 1",
+            "4k3/8/8/8/3p4/8/8/4K3 b - - 0 1", "", "go depth 2", 2 },
+        { "castling_rights_without_the_rooks", "position fen 4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",
+            "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "", "go depth 2", 2 },
+        { "1202_moves_then_a_search",
+            "position startpos moves" + shuffle_moves(1200) + " e2e4 e7e5", start_fen,
+            shuffle_moves(1200) + " e2e4 e7e5", "go depth 2", 2 },
+        // No number: a time limit of 0, so the time rule ends the search after depth 4.
+        { "go_movetime_x", "position startpos", start_fen, "", "go movetime x", 4 },
+        // Negative clocks give a negative allotment: no hard limit, the same end after depth 4.
+        { "go_negative_clocks", "position startpos moves e2e4", start_fen, "e2e4",
+            "go wtime -5 btime -5", 4 },
+    };
+}
+
+class BadInputSearch : public testing::TestWithParam<Search_case> { };
+
+// Only reports come before "bestmove", which names a legal move on the board kept here (or
+// 0000 when there is none), and the engine is still ready afterwards.
+TEST_P(BadInputSearch, SearchNamesALegalMoveAndTheEngineStaysReady)
+{
+    const Search_case& c = GetParam();
+    test_support::load(c.fen);
+    std::istringstream moves(c.moves);
+    for (std::string move; moves >> move;) ASSERT_TRUE(play(move)) << move;
+    const std::vector<std::string> legal = legal_moves();
+
+    Engine_process engine;
+    ASSERT_TRUE(start(engine));
+    const std::vector<std::string> lines = search(engine, { c.position, c.go });
+    ASSERT_FALSE(lines.empty()) << "no bestmove";
+
+    int iterations = 0;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].empty() || lines[i].starts_with("info ")) << lines[i];
+        if (lines[i].starts_with("info  nps ")) {
+            ++iterations;
+            EXPECT_EQ(words_of(lines[i])[4], std::to_string(iterations)) << lines[i];
+        }
+    }
+    EXPECT_EQ(iterations, c.iterations);
+
+    const std::string best = bestmove_of(lines.back());
+    if (legal.empty()) {
+        EXPECT_EQ(best, "0000");
+    } else {
+        EXPECT_NE(std::find(legal.begin(), legal.end(), best), legal.end()) << best;
+        ASSERT_TRUE(play(best));
+        EXPECT_TRUE(board_consistent()) << "after " << best;
+    }
+
+    const std::size_t after_search = engine.output().size();
+    ASSERT_TRUE(engine.send_line("isready"));
+    ASSERT_TRUE(engine.read_until_prefix("readyok "));
+    engine.close_input();
+    EXPECT_EQ(engine.wait_exit(), Exit_status::exited(0));
+    EXPECT_EQ(engine.output().substr(after_search), readyok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, BadInputSearch, testing::ValuesIn(search_cases()),
+    [](const testing::TestParamInfo<Search_case>& param) { return param.param.name; });
+
+} // namespace
