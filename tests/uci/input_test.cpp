@@ -1,0 +1,246 @@
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "hash/hash.h"
+#include "protocol/in_child.h"
+#include "uci/input.h"
+
+namespace {
+
+// Puts the read end of a fresh pipe on descriptor 0 for the length of a test. The pipe is made
+// large enough for every input here, and the writer never blocks: a write that does not fit fails
+// the test instead of hanging it.
+class Stdin_pipe {
+public:
+    Stdin_pipe()
+    {
+        int ends[2];
+        if (::pipe(ends) != 0) std::abort();
+        ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
+        ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+        saved_ = ::dup(STDIN_FILENO);
+        ::dup2(ends[0], STDIN_FILENO);
+        ::close(ends[0]);
+        writer_ = ends[1];
+    }
+    ~Stdin_pipe()
+    {
+        close_writer();
+        ::dup2(saved_, STDIN_FILENO);
+        ::close(saved_);
+    }
+    void write(const std::string& bytes)
+    {
+        ASSERT_EQ(::write(writer_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void close_writer()
+    {
+        if (writer_ >= 0) ::close(writer_);
+        writer_ = -1;
+    }
+
+private:
+    int saved_ = -1;
+    int writer_ = -1;
+};
+
+TEST(ReadLine, SplitsLinesAndDropsTheLineEnd)
+{
+    const struct {
+        std::string input;
+        std::vector<std::string> lines;
+    } cases[] = {
+        { "uci\nisready\n", { "uci", "isready" } },
+        { "uci\r\nisready\r\n", { "uci", "isready" } },
+        { "\n\r\n", { "", "" } },
+        { "last line", { "last line" } },
+        { "last line\r", { "last line" } },
+        // Only a carriage return that ends the line is dropped.
+        { "a\rb\n\r\rc\n", { "a\rb", "\r\rc" } },
+        { "", {} },
+        { std::string(max_line_length, 'x') + "\n" + std::string(max_line_length, 'y') + "\r\n",
+            { std::string(max_line_length, 'x'), std::string(max_line_length, 'y') } },
+    };
+    for (const auto& c : cases) {
+        Stdin_pipe in;
+        in.write(c.input);
+        in.close_writer();
+        std::vector<char> buffer(line_buffer_size);
+        for (const auto& expected : c.lines) {
+            ASSERT_EQ(read_input_line(buffer.data()), Line_read::line) << c.input.substr(0, 20);
+            EXPECT_EQ(std::string(buffer.data()), expected) << c.input.substr(0, 20);
+        }
+        EXPECT_EQ(read_input_line(buffer.data()), Line_read::end_of_input);
+        EXPECT_FALSE(read_line(buffer.data()));
+        EXPECT_STREQ(buffer.data(), "");
+    }
+}
+
+TEST(ReadLine, StopsAtTheFirstCharacterPastTheLimitWithinTheBuffer)
+{
+    for (const std::string& too_long :
+        { std::string(max_line_length + 1, 'x'), std::string(max_line_length, 'x') + "\r!" }) {
+        Stdin_pipe in;
+        in.write(too_long + "rest\nnext\n");
+        in.close_writer();
+        // Exactly the buffer size the reader is promised, so the sanitizer sees any overrun.
+        std::vector<char> buffer(line_buffer_size);
+        EXPECT_EQ(read_input_line(buffer.data()), Line_read::too_long);
+        EXPECT_EQ(std::strlen(buffer.data()), max_line_length);
+        // Nothing past the first character too many has been read.
+        ASSERT_TRUE(read_line(buffer.data()));
+        EXPECT_STREQ(buffer.data(), "rest");
+    }
+}
+
+TEST(InputAvailable, SeesWaitingBytesAndTheEndOfInput)
+{
+    Stdin_pipe in;
+    EXPECT_EQ(input_available(), 0u);
+    in.write("s");
+    EXPECT_NE(input_available(), 0u);
+    char c;
+    ASSERT_EQ(::read(STDIN_FILENO, &c, 1), 1);
+    EXPECT_EQ(input_available(), 0u);
+    in.close_writer();
+    EXPECT_NE(input_available(), 0u);
+}
+
+class Poll : public ::testing::Test {
+protected:
+    std::unique_ptr<Search_control> control = std::make_unique<Search_control>();
+    Stdin_pipe in;
+
+    // Readies the next call to be the one that looks at the input.
+    void poll_now()
+    {
+        control->poll_count = 50001;
+        poll_input(*control);
+        EXPECT_EQ(control->poll_count, 1);
+    }
+};
+
+TEST_F(Poll, LooksAtTheInputOnceInFiftyThousandAndOneCalls)
+{
+    in.write("stop\n");
+    for (int call = 1; call <= 50001; ++call) {
+        poll_input(*control);
+        ASSERT_EQ(control->stop_search, 0) << "call " << call;
+    }
+    EXPECT_EQ(control->poll_count, 50001);
+    // The line is still waiting: nothing was read.
+    EXPECT_NE(input_available(), 0u);
+
+    poll_input(*control);
+    EXPECT_EQ(control->stop_search, 1);
+    EXPECT_EQ(control->poll_count, 1);
+
+    control->stop_search = 0;
+    in.write("stop\n");
+    for (int call = 1; call <= 50000; ++call) poll_input(*control);
+    EXPECT_EQ(control->stop_search, 0);
+    poll_input(*control);
+    EXPECT_EQ(control->stop_search, 1);
+}
+
+TEST_F(Poll, OnlyTheExactWordStopStops)
+{
+    const struct {
+        const char* line;
+        bool stops;
+    } cases[] = {
+        { "stop\n", true },
+        { "stop\r\n", true },
+        { "stop", true },
+        { "stop \n", false },
+        { "STOP\n", false },
+        { " stop\n", false },
+        { "stopx\n", false },
+        { "isready\n", false },
+        { "\n", false },
+    };
+    for (const auto& c : cases) {
+        Stdin_pipe own;
+        own.write(c.line);
+        own.close_writer();
+        control->stop_search = 0;
+        poll_now();
+        EXPECT_EQ(control->stop_search, c.stops ? 1 : 0) << '"' << c.line << '"';
+    }
+}
+
+TEST_F(Poll, ReadsOneLinePerPollAndDropsTheOthers)
+{
+    in.write("isready\nstop\n");
+    poll_now();
+    EXPECT_EQ(control->stop_search, 0);
+    EXPECT_STREQ(control->input_line, "isready");
+    poll_now();
+    EXPECT_EQ(control->stop_search, 1);
+}
+
+TEST_F(Poll, DropsAnOverlongLineWhole)
+{
+    in.close_writer();
+    Stdin_pipe own;
+    own.write(std::string(max_line_length + 10, 's') + "\nstop\n");
+    own.close_writer();
+    poll_now();
+    EXPECT_EQ(control->stop_search, 0);
+    poll_now();
+    EXPECT_EQ(control->stop_search, 1);
+}
+
+TEST_F(Poll, EndOfInputIsHarmless)
+{
+    in.close_writer();
+    poll_now();
+    poll_now();
+    EXPECT_EQ(control->stop_search, 0);
+}
+
+TEST_F(Poll, StopsWhenTheIterationOutrunsTheHardLimit)
+{
+    const struct {
+        std::int64_t started_ms_ago;
+        double time_max;
+        bool stops;
+    } cases[] = {
+        { 2000, 1.0, true },
+        { 2000, 5.0, false },
+        { 2000, 0.0, false },
+        { 2000, -1.0, false },
+        // Elapsed time is never taken below 0.01 s.
+        { 0, 0.005, true },
+        { 0, 0.5, false },
+    };
+    for (const auto& c : cases) {
+        control->stop_search = 0;
+        control->time_max = c.time_max;
+        time_start = clock_ms() - c.started_ms_ago;
+        poll_now();
+        EXPECT_EQ(control->stop_search, c.stops ? 1 : 0)
+            << c.started_ms_ago << " ms against " << c.time_max << " s";
+    }
+}
+
+TEST(PollQuit, EndsTheProgramWithItsMessage)
+{
+    const Child_result child = run_in_child(
+        [] {
+            hash_table.init_hash();
+            auto control = std::make_unique<Search_control>();
+            control->poll_count = 50001;
+            poll_input(*control);
+        },
+        "quit\ngo depth 1\n");
+    EXPECT_EQ(child.output, "Quill: quit command. I am terminated.\n");
+    EXPECT_EQ(child.status, Exit_status::exited(1));
+}
+
+} // namespace
