@@ -11,6 +11,7 @@ cmake --build "$build" -j 2 --target quill_fuzz_commands quill_fuzz_fen
 
 for target in commands fen; do
     echo "replaying tests/fuzz/corpus/$target"
-    "$build/tests/fuzz/quill_fuzz_$target" -runs=0 "tests/fuzz/corpus/$target"
+    "$build/tests/fuzz/quill_fuzz_$target" -runs=0 -artifact_prefix="$build/" \
+        "tests/fuzz/corpus/$target"
 done
 echo "fuzz corpus replay passed"
