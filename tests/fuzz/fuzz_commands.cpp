@@ -10,7 +10,7 @@
 // Replay the corpus (what CI does): scripts/fuzz-replay.sh
 // Open-ended campaign, from the repository root, after scripts/fuzz-replay.sh has built it:
 //   mkdir -p fuzz-work/commands
-//   build-fuzz/tests/fuzz/quill_fuzz_commands -jobs=1 -max_total_time=1800 -max_len=4096 \
+//   build-fuzz/tests/fuzz/quill_fuzz_commands -jobs=1 -max_total_time=1800 -max_len=8192 \
 //       -dict=tests/fuzz/commands.dict -artifact_prefix=fuzz-work/ \
 //       fuzz-work/commands tests/fuzz/corpus/commands
 // New inputs go into fuzz-work/commands; crashes into fuzz-work/crash-*. Minimise a crash with
