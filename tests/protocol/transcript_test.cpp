@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "protocol/engine_process.h"
+
+// The command loop and dispatcher through the real engine: lines in, exact bytes and exit
+// status out.
+namespace {
+
+const std::string uci_answer = "id name Quill_j4_3_Beta_6_2_2011\n"
+                               "id author Dorvalle Velmir\n"
+                               "option name Hash type spin default 1 min 1 max 1024\n"
+                               "uciok \n";
+const std::string readyok = "readyok \n\n";
+const std::string unknown = "WARNING ! Unknown command\n";
+const std::string moves_error = "WARNING ! moves error\n";
+
+struct Transcript {
+    const char* name;
+    std::string input;
+    std::string output;
+    Exit_status status;
+};
+
+void PrintTo(const Transcript& t, std::ostream* out) { *out << t.name; }
+
+const Exit_status input_ended = Exit_status::exited(0);
+const Exit_status quit = Exit_status::exited(1);
+
+std::vector<Transcript> transcripts()
+{
+    const std::string longest(65533, 'x');
+    return {
+        { "uci", "uci\n", uci_answer, input_ended },
+        { "isready", "isready\n", readyok, input_ended },
+        { "ucix_identifies", "ucix\n", uci_answer, input_ended },
+        { "leading_blank", " uci\n", unknown, input_ended },
+        { "upper_case", "UCI\n", unknown, input_ended },
+        { "empty_line", "\n", unknown, input_ended },
+        { "stop_between_searches", "stop\n", unknown, input_ended },
+        { "other_protocol_commands", "ponderhit\ndebug on\nregister later\n",
+            unknown + unknown + unknown, input_ended },
+        { "new_game_is_silent", "uci\nucinewgame\nucinewgamex\nisready\n", uci_answer + readyok,
+            input_ended },
+        { "setoption_is_silent",
+            "uci\nsetoption name Hash value 0\nsetoption name Hash value 64\n"
+            "setoption name Hash value 2000\nsetoption name Hash value64\n"
+            "setoption name Threads value 4\nsetoption name Hash value -1\nisready\n",
+            uci_answer + readyok, input_ended },
+        { "quit", "quit\n", "", quit },
+        { "quit_ends_at_once", "uci\nquit\nisready\n", uci_answer, quit },
+        { "quit_with_trailing_text", "quitx\nisready\n", "", quit },
+        { "end_of_input", "", "", input_ended },
+        { "last_line_without_line_feed", "isready", readyok, input_ended },
+        { "game_then_quit", "uci\nisready\nposition startpos moves e2e4 e7e5\nquit\n",
+            uci_answer + readyok, quit },
+        { "crlf_lines", "uci\r\nposition startpos moves e2e4 e7e5\r\nisready\r\nquit\r\n",
+            uci_answer + readyok, quit },
+        { "position_warning", "position startpos moves e2e5\nisready\n", moves_error + readyok,
+            input_ended },
+        { "longest_line", longest + "\nisready\n", unknown + readyok, input_ended },
+        { "longest_line_crlf", longest + "\r\nisready\n", unknown + readyok, input_ended },
+        { "overlong_line_ends", longest + "x\nisready\n", "", input_ended },
+        { "overlong_line_after_commands", "isready\n" + longest + "xx\nisready\n", readyok,
+            input_ended },
+        // Before "uci" there is no table: clearing it does nothing, resizing it is fatal.
+        { "new_game_before_uci", "ucinewgame\nsetoption name Hash value 0\nisready\n", readyok,
+            input_ended },
+        { "resize_before_uci", "setoption name Hash value 64\nisready\n",
+            "\xEE\xF1\xE2\xEE\xE1\xEE\xE6\xE4\xE0\xF2\xFC \xED\xE5\xF7\xE5\xE3\xEE \n", quit },
+        { "search_before_uci", "position startpos\ngo depth 1\nisready\n",
+            "Hash::look_hash_move  p_hash_moves == NULL \n", quit },
+    };
+}
+
+class Dispatcher_transcript : public ::testing::TestWithParam<Transcript> { };
+
+TEST_P(Dispatcher_transcript, GivesTheExactBytesAndExitStatus)
+{
+    const Transcript& t = GetParam();
+    const Transcript_result result = run_transcript(t.input);
+    EXPECT_EQ(result.output, t.output);
+    EXPECT_EQ(result.status, t.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Dispatcher_transcript, ::testing::ValuesIn(transcripts()),
+    [](const ::testing::TestParamInfo<Transcript>& row) { return std::string(row.param.name); });
+
+// A GUI waits for each answer before it sends the next line: every answer arrives while the
+// engine is still waiting for input, with nothing held back.
+TEST(Dispatcher_session, AnswersEachLineBeforeTheNextArrives)
+{
+    Engine_process engine;
+    ASSERT_TRUE(engine.send_line("uci"));
+    ASSERT_TRUE(engine.read_until_prefix("uciok "));
+    ASSERT_TRUE(engine.send_line("isready"));
+    ASSERT_TRUE(engine.read_until_prefix("readyok "));
+    ASSERT_TRUE(engine.send_line("position startpos moves e2e5"));
+    ASSERT_TRUE(engine.read_until_prefix("WARNING ! moves error"));
+    // A line in two pieces is one line.
+    ASSERT_TRUE(engine.send("isre"));
+    ASSERT_TRUE(engine.send("ady\r\n"));
+    ASSERT_TRUE(engine.read_until_prefix("readyok "));
+    engine.close_input();
+    EXPECT_EQ(engine.wait_exit(), input_ended);
+    EXPECT_EQ(engine.output(), uci_answer + readyok + moves_error + readyok);
+}
+
+} // namespace
