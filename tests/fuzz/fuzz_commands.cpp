@@ -5,7 +5,8 @@
 // dropped, an overlong line ending the input). Lines that end the process by design are kept
 // out: "quit" is dropped, and every "go" line is parsed for its limits but searched as
 // "go depth N" with N from 1 to 3, so each input finishes quickly. "setoption ... Hash value" is
-// capped at 2 MB so the fuzzer does not spend its time allocating.
+// capped at 2 MB so the fuzzer does not spend its time allocating. The board must satisfy its
+// invariants after every "position" line and be the same after a search as before it.
 //
 // Replay the corpus (what CI does): scripts/fuzz-replay.sh
 // Open-ended campaign, from the repository root, after scripts/fuzz-replay.sh has built it:
@@ -24,6 +25,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "board/keys.h"
+#include "board_invariants.h"
 #include "uci/dispatch.h"
 #include "uci/go.h"
 #include "uci/input.h"
@@ -56,7 +59,12 @@ void dispatch_safely(const std::string& line)
         parse_go(line);
         unsigned sum = 0;
         for (const unsigned char c : line) sum += c;
+        // A "uci" since the last "position" drew new keys; the search starts from the new key.
+        compute_hash_key();
+        const Board before = bitboard;
         uci_dispatch("go depth " + std::to_string(1 + sum % 3));
+        if (!fuzz_support::same_board(before, bitboard, false))
+            fuzz_support::broken("the search changed the board");
         return;
     }
     if (command_is(line, "setoption") && parse_hash_value(line) > largest_table_megabytes) {
@@ -64,6 +72,7 @@ void dispatch_safely(const std::string& line)
         return;
     }
     uci_dispatch(line);
+    if (command_is(line, "position")) fuzz_support::check_board();
 }
 
 } // namespace
