@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -28,6 +27,11 @@ inline Child_result run_in_child(const std::function<void()>& body, std::string_
     int to_child[2];
     int from_child[2];
     if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) std::abort();
+    // The whole input is waiting before the copy starts, so code that polls sees it at once.
+    // Small inputs only: they must fit the pipe.
+    if (input.size() > 4096
+        || ::write(to_child[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+        std::abort();
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid < 0) std::abort();
@@ -44,9 +48,6 @@ inline Child_result run_in_child(const std::function<void()>& body, std::string_
     }
     ::close(to_child[0]);
     ::close(from_child[1]);
-    std::signal(SIGPIPE, SIG_IGN);
-    // Small inputs only: they fit the pipe, so writing them all first cannot block.
-    if (!input.empty() && ::write(to_child[1], input.data(), input.size()) < 0) { }
     ::close(to_child[1]);
 
     Child_result result;
