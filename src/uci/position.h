@@ -7,7 +7,9 @@
 
 inline constexpr int history_size = 1000;
 
-// Keys of the game's positions; history_keys[history_count] is the current one.
+// Keys of the game's positions; history_keys[history_count] is the current one. A game of more
+// than history_size - 1 moves keeps the keys of its latest history_size positions, oldest first,
+// with history_count at history_size - 1.
 extern u64 history_keys[history_size];
 extern std::uint16_t history_count;
 
