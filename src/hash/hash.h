@@ -34,10 +34,10 @@ public:
     void delete_hash();
     void clear_hash();
 
-    std::int32_t look_hash_score_white(u64 key, std::uint8_t ply, std::uint8_t depth_max,
-        std::int32_t alpha, std::int32_t beta);
-    std::int32_t look_hash_score_black(u64 key, std::uint8_t ply, std::uint8_t depth_max,
-        std::int32_t alpha, std::int32_t beta);
+    std::int32_t look_hash_score_white(
+        u64 key, std::uint8_t ply, std::uint8_t depth_max, std::int32_t alpha, std::int32_t beta);
+    std::int32_t look_hash_score_black(
+        u64 key, std::uint8_t ply, std::uint8_t depth_max, std::int32_t alpha, std::int32_t beta);
     void look_hash_move(Move_list& list, u64 key, int& result);
 
     void save_best_hash(std::uint8_t depth, const Move_list& list, std::uint8_t index, u64 key,
