@@ -19,6 +19,13 @@ Byte_read read_byte(char& c)
         const ssize_t got = ::read(STDIN_FILENO, &c, 1);
         if (got == 1) return Byte_read::byte;
         if (got < 0 && errno == EINTR) continue;
+        // Standard input may have been left non-blocking by whoever started us: wait for the
+        // byte rather than take its absence for the end of input.
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd request { STDIN_FILENO, POLLIN, 0 };
+            ::poll(&request, 1, -1);
+            continue;
+        }
         return Byte_read::end;
     }
 }

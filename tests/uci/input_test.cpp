@@ -1,8 +1,10 @@
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -96,6 +98,22 @@ TEST(ReadLine, StopsAtTheFirstCharacterPastTheLimitWithinTheBuffer)
         ASSERT_TRUE(read_line(buffer.data()));
         EXPECT_STREQ(buffer.data(), "rest");
     }
+}
+
+TEST(ReadLine, WaitsForTheLineOnANonBlockingInput)
+{
+    Stdin_pipe in;
+    ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+    in.write("isre");
+    std::thread late_writer([&in] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        in.write("ady\n");
+    });
+    std::vector<char> buffer(line_buffer_size);
+    const Line_read got = read_input_line(buffer.data());
+    late_writer.join();
+    EXPECT_EQ(got, Line_read::line);
+    EXPECT_STREQ(buffer.data(), "isready");
 }
 
 TEST(InputAvailable, SeesWaitingBytesAndTheEndOfInput)
