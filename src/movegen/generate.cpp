@@ -302,6 +302,17 @@ void generate_captures_black(Move_list& list) { generate_captures_for<black>(lis
 void generate_quiet_white(Move_list& list) { generate_quiet_for<white>(list); }
 void generate_quiet_black(Move_list& list) { generate_quiet_for<black>(list); }
 
+void generate_all_moves(Move_list& list)
+{
+    if (bitboard.colour_move == white) {
+        generate_captures_white(list);
+        generate_quiet_white(list);
+    } else {
+        generate_captures_black(list);
+        generate_quiet_black(list);
+    }
+}
+
 std::uint8_t square_attacked_by_black(int square)
 {
     return back_rank_square_attacked<black>(square);

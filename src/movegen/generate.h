@@ -12,6 +12,9 @@ void generate_captures_black(Move_list& list);
 void generate_quiet_white(Move_list& list);
 void generate_quiet_black(Move_list& list);
 
+// Captures then quiet moves of the side to move on the board.
+void generate_all_moves(Move_list& list);
+
 // Castling-square tests, sound only for c1..g1 and c8..g8 respectively.
 std::uint8_t square_attacked_by_black(int square);
 std::uint8_t square_attacked_by_white(int square);

@@ -73,15 +73,7 @@ void text_to_move(const std::string& text)
 
     const bool white_to_move = bitboard.colour_move == white;
     Move_list list;
-    list.capture_count = 0;
-    list.move_count = 0;
-    if (white_to_move) {
-        generate_captures_white(list);
-        generate_quiet_white(list);
-    } else {
-        generate_captures_black(list);
-        generate_quiet_black(list);
-    }
+    generate_all_moves(list);
 
     int found = -1;
     if (from != no_square && to != no_square) {

@@ -91,13 +91,7 @@ Move find_move(const Move_list& list, int from, int to, int kind)
 // Plays one move given by squares and kind; returns false when it is not generated.
 bool play(Move_list& list, int from, int to, int kind)
 {
-    if (bitboard.colour_move == white) {
-        generate_captures_white(list);
-        generate_quiet_white(list);
-    } else {
-        generate_captures_black(list);
-        generate_quiet_black(list);
-    }
+    generate_all_moves(list);
     const Move m = find_move(list, from, to, kind);
     if (m == no_move) return false;
     list.move[0] = m;

@@ -23,13 +23,7 @@ std::vector<std::string> texts(const Move_list& list, int first, int last)
 Move_list generate_all()
 {
     Move_list list {};
-    if (bitboard.colour_move == white) {
-        generate_captures_white(list);
-        generate_quiet_white(list);
-    } else {
-        generate_captures_black(list);
-        generate_quiet_black(list);
-    }
+    generate_all_moves(list);
     return list;
 }
 

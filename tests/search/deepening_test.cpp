@@ -64,13 +64,7 @@ std::string first_legal_move_text()
 {
     Move_list list {};
     const bool white_to_move = bitboard.colour_move == white;
-    if (white_to_move) {
-        generate_captures_white(list);
-        generate_quiet_white(list);
-    } else {
-        generate_captures_black(list);
-        generate_quiet_black(list);
-    }
+    generate_all_moves(list);
     for (int i = 0; i < list.move_count; ++i) {
         const auto index = static_cast<std::uint8_t>(i);
         white_to_move ? make_move_white(0, list, index) : make_move_black(0, list, index);
@@ -228,8 +222,7 @@ TEST_F(Deepening, AStopDuringTheFirstRootMoveKeepsThePreviousLine)
         search_test::prepare(fen);
         Move_list& list = search_control.root_list;
         list = {};
-        side == white ? generate_captures_white(list) : generate_captures_black(list);
-        side == white ? generate_quiet_white(list) : generate_quiet_black(list);
+        generate_all_moves(list);
         const Move previous = list.move[list.move_count - 1];
         pv_close(0, -777);
         PV_best_point.pv_move[0] = previous;
