@@ -27,28 +27,29 @@ Move_list generate_all()
     return list;
 }
 
-const char* const start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-// The generation order decides move ordering and so every node count of the search.
-TEST(GenerationOrder, StartPositionWhiteKnightsThenPawnsSinglePushFirst)
+// The generation order decides move ordering and so every node count of the search: knights
+// before pawns, and each pawn's pushes in ascending square order, so White's single push comes
+// first and Black's double push.
+TEST(GenerationOrder, StartPositionForBothSides)
 {
-    test_support::load(start);
-    const Move_list list = generate_all();
-    EXPECT_EQ(list.capture_count, 0);
-    const std::vector<std::string> expected { "b1a3", "b1c3", "g1f3", "g1h3", "a2a3", "a2a4",
-        "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4", "f2f3", "f2f4", "g2g3",
-        "g2g4", "h2h3", "h2h4" };
-    EXPECT_EQ(texts(list, 0, list.move_count), expected);
-}
-
-TEST(GenerationOrder, StartPositionBlackDoublePushBeforeSinglePush)
-{
-    test_support::load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1");
-    const Move_list list = generate_all();
-    const std::vector<std::string> expected { "b8a6", "b8c6", "g8f6", "g8h6", "a7a5", "a7a6",
-        "b7b5", "b7b6", "c7c5", "c7c6", "d7d5", "d7d6", "e7e5", "e7e6", "f7f5", "f7f6", "g7g5",
-        "g7g6", "h7h5", "h7h6" };
-    EXPECT_EQ(texts(list, 0, list.move_count), expected);
+    struct Case {
+        const char* fen;
+        std::vector<std::string> moves;
+    };
+    const Case cases[] {
+        { "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+            { "b1a3", "b1c3", "g1f3", "g1h3", "a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4",
+                "d2d3", "d2d4", "e2e3", "e2e4", "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4" } },
+        { "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1",
+            { "b8a6", "b8c6", "g8f6", "g8h6", "a7a5", "a7a6", "b7b5", "b7b6", "c7c5", "c7c6",
+                "d7d5", "d7d6", "e7e5", "e7e6", "f7f5", "f7f6", "g7g5", "g7g6", "h7h5", "h7h6" } },
+    };
+    for (const Case& c : cases) {
+        test_support::load(c.fen);
+        const Move_list list = generate_all();
+        EXPECT_EQ(list.capture_count, 0);
+        EXPECT_EQ(texts(list, 0, list.move_count), c.moves) << c.fen;
+    }
 }
 
 TEST(GenerationOrder, PromotionsPushFirstThenCapturesByTargetSquare)
