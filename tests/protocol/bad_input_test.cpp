@@ -68,6 +68,13 @@ std::vector<Transcript_case> transcript_cases()
             moves_error + moves_error + moves_error + readyok, ended },
         { "moves_too_short_or_off_the_board", "position startpos moves i2i4 e0e1 e2\nisready\n",
             moves_error + moves_error + readyok, ended },
+        // Rights and en-passant squares that the pieces do not back up give no move.
+        { "castling_without_the_rook",
+            "position fen 4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1 moves e1g1 e1c1\nisready\n",
+            moves_error + moves_error + readyok, ended },
+        { "en_passant_without_the_pawn",
+            "position fen 4k3/8/8/8/3p4/8/8/4K3 b - e3 0 1 moves d4e3\nisready\n",
+            moves_error + readyok, ended },
         // More moves than the game history holds: all are played, none is refused.
         { "1202_moves", "position startpos moves" + shuffle_moves(1200) + " e2e4 e7e5\nisready\n",
             readyok, ended },
