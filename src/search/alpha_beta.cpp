@@ -7,6 +7,7 @@
 #include "hash/hash.h"
 #include "movegen/check.h"
 #include "movegen/generate.h"
+#include "search/bounds.h"
 #include "search/memory.h"
 #include "search/quiescence.h"
 #include "uci/input.h"
@@ -29,17 +30,6 @@ bool is_repetition(std::uint8_t ply)
 }
 
 namespace {
-
-// White improves upwards, Black downwards.
-template <Colour us> constexpr bool better(std::int32_t a, std::int32_t b)
-{
-    return us == white ? a > b : a < b;
-}
-
-template <Colour us> constexpr bool reaches(std::int32_t a, std::int32_t bound)
-{
-    return us == white ? a >= bound : a <= bound;
-}
 
 struct Window {
     std::int32_t alpha;

@@ -5,6 +5,7 @@
 #include "eval/evaluate.h"
 #include "movegen/generate.h"
 #include "search/alpha_beta.h"
+#include "search/bounds.h"
 #include "search/control.h"
 #include "search/memory.h"
 
@@ -17,17 +18,6 @@ std::int32_t static_score()
 }
 
 namespace {
-
-// White improves upwards, Black downwards.
-template <Colour us> constexpr bool better(std::int32_t a, std::int32_t b)
-{
-    return us == white ? a > b : a < b;
-}
-
-template <Colour us> constexpr bool reaches(std::int32_t a, std::int32_t bound)
-{
-    return us == white ? a >= bound : a <= bound;
-}
 
 template <Colour us> void delta_prune(std::int32_t& stand_pat, std::int32_t bound)
 {

@@ -8,16 +8,12 @@
 #include "hash/hash.h"
 #include "movegen/check.h"
 #include "search/alpha_beta.h"
+#include "search/bounds.h"
 #include "search/control.h"
 #include "search/memory.h"
 #include "uci/reports.h"
 
 namespace {
-
-template <Colour us> constexpr bool better(std::int32_t a, std::int32_t b)
-{
-    return us == white ? a > b : a < b;
-}
 
 template <Colour us> std::int32_t root_search(std::uint8_t depth)
 {

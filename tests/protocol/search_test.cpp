@@ -52,6 +52,16 @@ std::vector<std::string> pv_of(const std::string& line)
 
 // Waits until the engine has finished an iteration of at least `depth`, so a deep search is
 // well under way and polls its input.
+bool wait_for_depth(Engine_process& engine, long depth);
+
+// The poll reads input only every 50001 White nodes: lines sent during the search are sent once
+// an infinite search of a middlegame has finished depth 5, well past the first poll.
+bool start_deep_search(Engine_process& engine)
+{
+    return start(engine) && engine.send_line(std::string("position fen ") + middlegame_fen)
+        && engine.send_line("go infinite") && wait_for_depth(engine, 5);
+}
+
 bool wait_for_depth(Engine_process& engine, long depth)
 {
     return engine
@@ -171,10 +181,7 @@ TEST(SearchProtocol, RootWithoutLegalMoveNamesTheNullMove)
 TEST(SearchProtocol, StopEndsAnInfiniteSearchWithALegalMove)
 {
     Engine_process engine;
-    ASSERT_TRUE(start(engine));
-    ASSERT_TRUE(engine.send_line(std::string("position fen ") + middlegame_fen));
-    ASSERT_TRUE(engine.send_line("go infinite"));
-    ASSERT_TRUE(wait_for_depth(engine, 5));
+    ASSERT_TRUE(start_deep_search(engine));
     const std::size_t from = engine.output().size();
     ASSERT_TRUE(engine.send_line("stop"));
     const auto bestmove = engine.read_until_prefix("bestmove ", 120s);
@@ -195,10 +202,7 @@ TEST(SearchProtocol, StopEndsAnInfiniteSearchWithALegalMove)
 TEST(SearchProtocol, QuitDuringASearchEndsTheEngineWithoutAMove)
 {
     Engine_process engine;
-    ASSERT_TRUE(start(engine));
-    ASSERT_TRUE(engine.send_line(std::string("position fen ") + middlegame_fen));
-    ASSERT_TRUE(engine.send_line("go infinite"));
-    ASSERT_TRUE(wait_for_depth(engine, 5));
+    ASSERT_TRUE(start_deep_search(engine));
     ASSERT_TRUE(engine.send_line("quit"));
     EXPECT_EQ(engine.wait_exit(120s), Exit_status::exited(1));
     const std::string& output = engine.output();
@@ -211,10 +215,7 @@ TEST(SearchProtocol, QuitDuringASearchEndsTheEngineWithoutAMove)
 TEST(SearchProtocol, IsreadyDuringASearchIsDropped)
 {
     Engine_process engine;
-    ASSERT_TRUE(start(engine));
-    ASSERT_TRUE(engine.send_line(std::string("position fen ") + middlegame_fen));
-    ASSERT_TRUE(engine.send_line("go infinite"));
-    ASSERT_TRUE(wait_for_depth(engine, 5));
+    ASSERT_TRUE(start_deep_search(engine));
     // The poll takes one line at a time, so the first poll drops isready and a later one stops.
     ASSERT_TRUE(engine.send("isready\nstop\n"));
     ASSERT_TRUE(engine.read_until_prefix("bestmove ", 120s).has_value());
