@@ -1,40 +1,19 @@
 #include "uci/input.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <poll.h>
-#include <unistd.h>
 
 #include "hash/hash.h"
+#include "uci/standard_input.h"
 
 namespace {
-
-enum class Byte_read { byte, end };
-
-Byte_read read_byte(char& c)
-{
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, &c, 1);
-        if (got == 1) return Byte_read::byte;
-        if (got < 0 && errno == EINTR) continue;
-        // Standard input may have been left non-blocking by whoever started us: wait for the
-        // byte rather than take its absence for the end of input.
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd request { STDIN_FILENO, POLLIN, 0 };
-            ::poll(&request, 1, -1);
-            continue;
-        }
-        return Byte_read::end;
-    }
-}
 
 // Drops what is left of an overlong line, so no part of it is taken for a command later.
 void skip_rest_of_line()
 {
     char c;
-    while (read_byte(c) == Byte_read::byte && c != '\n') { }
+    while (read_input_byte(c) == Byte_read::byte && c != '\n') { }
 }
 
 constexpr std::uint16_t polls_skipped = 50000;
@@ -54,7 +33,7 @@ Line_read read_input_line(char* buffer)
     };
     char c;
     Line_read result = Line_read::line;
-    while (read_byte(c) == Byte_read::byte) {
+    while (read_input_byte(c) == Byte_read::byte) {
         read_any = true;
         if (c == '\n') break;
         if (carriage_return) {
@@ -79,15 +58,6 @@ Line_read read_input_line(char* buffer)
 }
 
 bool read_line(char* buffer) { return read_input_line(buffer) == Line_read::line; }
-
-unsigned input_available()
-{
-    pollfd request { STDIN_FILENO, POLLIN, 0 };
-    const int ready = ::poll(&request, 1, 0);
-    if (ready < 0) return errno == EINTR ? 0 : 1;
-    if (ready == 0) return 0;
-    return (request.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0 ? 1 : 0;
-}
 
 void poll_input(Search_control& control)
 {

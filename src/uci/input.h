@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "search/control.h"
+#include "uci/standard_input.h"
 
 inline constexpr std::size_t max_line_length = 65533;
 // Every buffer handed to the line reader holds at least this many bytes.
@@ -20,10 +21,6 @@ Line_read read_input_line(char* buffer);
 // nothing is ever read ahead of the poll). Drops the line feed and a carriage return before it.
 // False at end of input with nothing read, or when the line is longer than max_line_length.
 bool read_line(char* buffer);
-
-// Non-blocking: is at least one byte (or end of input) waiting on standard input?
-// End of input and errors count as waiting, so the read that follows sees them.
-unsigned input_available();
 
 // Called on every entry of the white full-width search; looks at the input once per 50001 calls.
 void poll_input(Search_control& control);
