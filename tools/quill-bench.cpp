@@ -55,7 +55,8 @@ constexpr std::array<const char*, 30> bench_positions {
 };
 
 // The engine writes its reports straight to descriptor 1 and polls descriptor 0 during the
-// search; for the bench the reports go nowhere and the poll always finds the end of input.
+// search; for the bench the reports go nowhere, and standard input is a pipe whose writing end
+// we hold open, so the poll never finds a line or the end of input.
 class Quiet_engine {
 public:
     Quiet_engine()
@@ -65,8 +66,12 @@ public:
         saved_in = ::dup(STDIN_FILENO);
         const int null_device = ::open("/dev/null", O_RDWR);
         ::dup2(null_device, STDOUT_FILENO);
-        ::dup2(null_device, STDIN_FILENO);
         ::close(null_device);
+        int silent_input[2];
+        if (::pipe(silent_input) != 0) std::abort();
+        ::dup2(silent_input[0], STDIN_FILENO);
+        ::close(silent_input[0]);
+        held_open = silent_input[1];
     }
     ~Quiet_engine()
     {
@@ -75,6 +80,7 @@ public:
         ::dup2(saved_in, STDIN_FILENO);
         ::close(saved_out);
         ::close(saved_in);
+        ::close(held_open);
     }
     Quiet_engine(const Quiet_engine&) = delete;
     Quiet_engine& operator=(const Quiet_engine&) = delete;
@@ -82,6 +88,7 @@ public:
 private:
     int saved_out;
     int saved_in;
+    int held_open;
 };
 
 int parse_depth(int argc, char** argv)
