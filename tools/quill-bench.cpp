@@ -7,7 +7,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "search/control.h"
 #include "uci/dispatch.h"
@@ -54,41 +58,67 @@ constexpr std::array<const char*, 30> bench_positions {
     "position fen 8/5P1k/8/8/8/8/6p1/K7 w - - 0 1",
 };
 
-// The engine writes its reports straight to descriptor 1 and polls descriptor 0 during the
-// search; for the bench the reports go nowhere, and standard input is a pipe whose writing end
-// we hold open, so the poll never finds a line or the end of input.
-class Quiet_engine {
+// The C library's descriptor calls go by other names on Windows.
+#ifdef _WIN32
+int duplicate(int fd) { return ::_dup(fd); }
+void duplicate_onto(int fd, int target) { ::_dup2(fd, target); }
+void close_descriptor(int fd) { ::_close(fd); }
+bool make_pipe(int ends[2]) { return ::_pipe(ends, 4096, _O_BINARY) == 0; }
+int open_null_device() { return ::_open("NUL", _O_RDWR); }
+#else
+int duplicate(int fd) { return ::dup(fd); }
+void duplicate_onto(int fd, int target) { ::dup2(fd, target); }
+void close_descriptor(int fd) { ::close(fd); }
+bool make_pipe(int ends[2]) { return ::pipe(ends) == 0; }
+int open_null_device() { return ::open("/dev/null", O_RDWR); }
+#endif
+
+constexpr int standard_input = 0;
+constexpr int standard_output = 1;
+
+// The engine polls standard input during the search: for the whole run it is a pipe whose
+// writing end we hold open, so the poll never finds a line or the end of input. One pipe for the
+// whole run, because on Windows the poll keeps the input handle it found first.
+class Silent_input {
 public:
-    Quiet_engine()
+    Silent_input()
+    {
+        int ends[2];
+        if (!make_pipe(ends)) std::abort();
+        duplicate_onto(ends[0], standard_input);
+        close_descriptor(ends[0]);
+        held_open = ends[1];
+    }
+    ~Silent_input() { close_descriptor(held_open); }
+    Silent_input(const Silent_input&) = delete;
+    Silent_input& operator=(const Silent_input&) = delete;
+
+private:
+    int held_open;
+};
+
+// The engine writes its reports straight to standard output; for the bench they go nowhere.
+class Quiet_output {
+public:
+    Quiet_output()
     {
         std::fflush(stdout);
-        saved_out = ::dup(STDOUT_FILENO);
-        saved_in = ::dup(STDIN_FILENO);
-        const int null_device = ::open("/dev/null", O_RDWR);
-        ::dup2(null_device, STDOUT_FILENO);
-        ::close(null_device);
-        int silent_input[2];
-        if (::pipe(silent_input) != 0) std::abort();
-        ::dup2(silent_input[0], STDIN_FILENO);
-        ::close(silent_input[0]);
-        held_open = silent_input[1];
+        saved_out = duplicate(standard_output);
+        const int null_device = open_null_device();
+        duplicate_onto(null_device, standard_output);
+        close_descriptor(null_device);
     }
-    ~Quiet_engine()
+    ~Quiet_output()
     {
         std::fflush(stdout);
-        ::dup2(saved_out, STDOUT_FILENO);
-        ::dup2(saved_in, STDIN_FILENO);
-        ::close(saved_out);
-        ::close(saved_in);
-        ::close(held_open);
+        duplicate_onto(saved_out, standard_output);
+        close_descriptor(saved_out);
     }
-    Quiet_engine(const Quiet_engine&) = delete;
-    Quiet_engine& operator=(const Quiet_engine&) = delete;
+    Quiet_output(const Quiet_output&) = delete;
+    Quiet_output& operator=(const Quiet_output&) = delete;
 
 private:
     int saved_out;
-    int saved_in;
-    int held_open;
 };
 
 int parse_depth(int argc, char** argv)
@@ -111,8 +141,9 @@ int main(int argc, char** argv)
     }
     const std::string go_line = "go depth " + std::to_string(depth);
 
+    const Silent_input silent_input;
     {
-        Quiet_engine quiet;
+        Quiet_output quiet;
         uci_dispatch("uci");
     }
     nodes_searched = 0;
@@ -123,7 +154,7 @@ int main(int argc, char** argv)
         const u64 nodes_before = nodes_searched;
         std::int64_t ms = 0;
         {
-            Quiet_engine quiet;
+            Quiet_output quiet;
             // A fresh table for every position, so no position's result depends on another's.
             uci_dispatch("setoption name Hash value 16");
             uci_dispatch("ucinewgame");

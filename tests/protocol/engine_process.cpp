@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -47,8 +49,20 @@ void close_fd(int& fd)
 
 } // namespace
 
-Engine_process::Engine_process(const std::string& binary)
+std::vector<std::string> engine_command()
 {
+    const char* text = std::getenv("QUILL_ENGINE_COMMAND");
+    if (text == nullptr || *text == '\0') return { QUILL_BINARY };
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;) words.push_back(word);
+    return words;
+}
+
+Engine_process::Engine_process(const std::vector<std::string>& command)
+{
+    if (command.empty()) throw std::runtime_error("no engine command");
+
     // A write to an engine that has already ended must fail with EPIPE, not kill the test.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -74,8 +88,10 @@ Engine_process::Engine_process(const std::string& binary)
     posix_spawnattr_setsigmask(&attributes, &no_mask);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-    char* argv[] = { const_cast<char*>(binary.c_str()), nullptr };
-    const int failed = posix_spawn(&pid_, binary.c_str(), &actions, &attributes, argv, environ);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    const int failed = posix_spawnp(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(to_engine[0]);
@@ -86,7 +102,7 @@ Engine_process::Engine_process(const std::string& binary)
         pid_ = -1;
         close_fd(input_fd_);
         close_fd(output_fd_);
-        throw std::runtime_error("cannot start " + binary);
+        throw std::runtime_error("cannot start " + command.front());
     }
     ::fcntl(input_fd_, F_SETFL, ::fcntl(input_fd_, F_GETFL) | O_NONBLOCK);
     ::fcntl(output_fd_, F_SETFL, ::fcntl(output_fd_, F_GETFL) | O_NONBLOCK);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <vector>
 
 // How a child process ended, as the tests compare it.
 struct Exit_status {
@@ -35,11 +36,17 @@ using Line_match = std::function<bool(const std::string& line)>;
 
 inline constexpr std::chrono::milliseconds engine_timeout { 30000 };
 
+// The command line that starts the engine: the words of the environment variable
+// QUILL_ENGINE_COMMAND when it is set, such as "wine pipe_host.exe quill.exe" to drive the
+// Windows build (words are separated by blanks and looked up on PATH), else the engine built
+// beside the tests.
+std::vector<std::string> engine_command();
+
 // The real engine as a child process, its standard input and output on pipes. Nothing here can
 // hang: every wait has a deadline, and a child that misses one is killed.
 class Engine_process {
 public:
-    explicit Engine_process(const std::string& binary = QUILL_BINARY);
+    explicit Engine_process(const std::vector<std::string>& command = engine_command());
     ~Engine_process();
     Engine_process(const Engine_process&) = delete;
     Engine_process& operator=(const Engine_process&) = delete;
