@@ -212,7 +212,9 @@ template <Colour us> void generate_king_quiet(Move_list& list)
     constexpr int g = S::back_rank + 6;
     constexpr u64 queen_side_between = u64 { 0b1110 } << S::back_rank;
     constexpr u64 king_side_between = u64 { 0b1100000 } << S::back_rank;
-    // A right from a FEN text whose rook is missing would make a rook out of an empty square.
+    // A right from a FEN text whose king or rook is off its square would move a piece that is
+    // not there: the king would jump from elsewhere, or a rook appear out of an empty square.
+    if (s != S::back_rank + 4) return;
     const u64 rooks = S::own_pieces()[rook];
     if (S::castling_queen() != 0 && (rooks & square_bit[S::back_rank]) != 0
         && (bitboard.all_piece & queen_side_between) == 0 && castling_path_safe<us>(c)) {

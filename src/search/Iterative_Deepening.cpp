@@ -1,5 +1,7 @@
 #include "search/Iterative_Deepening.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "board/board.h"
@@ -10,6 +12,7 @@
 #include "search/control.h"
 #include "search/memory.h"
 #include "search/root.h"
+#include "uci/input.h"
 #include "uci/reports.h"
 
 std::int32_t test_eval;
@@ -49,9 +52,22 @@ void reset_best_line(Move first)
     best_to = static_cast<std::uint8_t>(move_to(first));
 }
 
-void prepare_search(double time_limit)
+void set_gui_limits(const Search_limits& limits)
+{
+    Search_control& control = search_control;
+    const bool room = limits.positions < ~u64 { 0 } - positions_visited;
+    control.positions_limit
+        = limits.positions != 0 && room ? positions_visited + limits.positions : 0;
+    control.deadline_ms = limits.hard_limit < 0
+        ? 0
+        : std::max<std::int64_t>(1, clock_ms() + std::llround(limits.hard_limit * 1000));
+    control.wait_for_stop = limits.wait_for_stop ? 1 : 0;
+}
+
+void prepare_search(double time_limit, const Search_limits& limits)
 {
     search_control.time_max = 15 * time_limit;
+    set_gui_limits(limits);
     bitboard.value_white_material = static_cast<std::uint16_t>(material_white());
     bitboard.value_black_material = static_cast<std::uint16_t>(material_black());
     test_eval = std::int32_t { bitboard.value_white_material }
@@ -76,10 +92,10 @@ void prepare_search(double time_limit)
 
 } // namespace
 
-void iterative_deepening(std::uint8_t depth_limit, double time_limit)
+void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Search_limits& limits)
 {
     std::uint8_t mate_found = 0;
-    prepare_search(time_limit);
+    prepare_search(time_limit, limits);
 
     std::uint8_t d = 1;
     if (depth_limit != 0) {
@@ -109,6 +125,7 @@ void iterative_deepening(std::uint8_t depth_limit, double time_limit)
         }
     }
 
+    if (search_control.wait_for_stop != 0) wait_for_stop(search_control);
     print_bestmove();
     test_best_move(root_hash_key);
 }

@@ -7,7 +7,16 @@
 extern std::int32_t test_eval;
 extern u64 root_hash_key;
 
+// What a GUI may ask beyond a depth and a soft time: a hard limit on the whole search's time,
+// a number of positions, and analysis that answers only after "stop".
+struct Search_limits {
+    double hard_limit = -1; // seconds from the start of the search; below 0: none
+    u64 positions = 0; // 0: none
+    bool wait_for_stop = false;
+};
+
 // Runs one "go": iterations, "info" after each, then "bestmove".
-void iterative_deepening(std::uint8_t depth_limit, double time_limit);
+void iterative_deepening(
+    std::uint8_t depth_limit, double time_limit, const Search_limits& limits = {});
 void Test_Deepening(std::int32_t eval, u64 key);
 void test_best_move(u64 key);

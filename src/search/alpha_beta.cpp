@@ -132,6 +132,8 @@ std::int32_t null_move(Search_control& control, std::int32_t alpha, std::int32_t
     bitboard.taking_passage_yes = 0;
     bitboard.taking_passage_x = 0;
     bitboard.taking_passage_y = 0;
+    // The repetition test of the next node compares this key, not one an earlier sibling left.
+    path_keys[ply + 1] = bitboard.hash_key;
 
     // Moves made under a null move are not counted.
     const u64 nodes_before = control.nodes;
@@ -220,12 +222,10 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
     std::int32_t& own_bound = us == white ? alpha : beta;
     const std::int32_t& other_bound = us == white ? beta : alpha;
 
-    if constexpr (us == white) {
-        // Only White nodes look at the stop and poll the input: once stopped, every White node
-        // returns at once, and the Black nodes wind down through them.
-        if (control.stop_search == 1) return 0;
-        poll_input(control);
-    }
+    // Once stopped, nothing searched any more can count: every node returns at once.
+    if (control.stop_search == 1) return 0;
+    // Only White full-width nodes poll; the cadence was set for them, and Black nodes lie between.
+    if constexpr (us == white) poll_input(control);
     if (ply >= max_ply) return score_at_ply_bound(ply, pv_node);
     if (ply >= depth_max) return quiescence<us>(alpha, beta, ply, pv_node);
 
@@ -288,6 +288,7 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
 
         unmake_move<us>(ply, list, index);
         bitboard.hash_key = node_key;
+        if (control.stop_search == 1) return 0;
 
         if (better<us>(s, best)) {
             if (better<us>(s, own_bound)) {

@@ -13,6 +13,15 @@ struct Search_control {
     std::uint8_t null_move_allowed;
     double time_max;
     Move_list root_list;
+    // Limits a GUI may set beyond the depth and the soft time, checked by the poll: the search
+    // stops once `positions_visited` passes `positions_limit`, or once the clock reaches
+    // `deadline_ms` (a clock_ms() reading, over the whole search rather than per iteration).
+    // Zero means no limit for both, so a search set up by hand has none.
+    u64 positions_limit;
+    std::int64_t deadline_ms;
+    // Analysis ("go infinite"): an answer before "stop" would end the analysis, so a search
+    // that finishes on its own waits for the command.
+    std::uint8_t wait_for_stop;
 };
 
 extern Search_control search_control;

@@ -8,6 +8,7 @@
 #include "search/bounds.h"
 #include "search/control.h"
 #include "search/memory.h"
+#include "uci/input.h"
 
 Move_list quiescence_lists[ply_slots];
 
@@ -45,6 +46,11 @@ std::int32_t quiescence_node(
     std::int32_t& own_bound = us == white ? alpha : beta;
     const std::int32_t& other_bound = us == white ? beta : alpha;
     u64& enemy = us == white ? bitboard.all_black_piece : bitboard.all_white_piece;
+
+    Search_control& control = search_control;
+    if (control.stop_search == 1) return 0;
+    // Where captures pile up, these nodes are nearly all the search: they must poll too.
+    poll_input(control);
 
     // The per-ply storage ends here: score the position as it stands.
     if (ply >= max_ply) {
@@ -88,6 +94,7 @@ std::int32_t quiescence_node(
         const std::int32_t s
             = quiescence<them>(alpha, beta, static_cast<std::uint8_t>(ply + 1), pv_node);
         unmake_move<us>(ply, list, static_cast<std::uint8_t>(i));
+        if (control.stop_search == 1) return 0;
 
         if (better<us>(s, best)) {
             if (better<us>(s, own_bound)) {

@@ -106,10 +106,9 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
                 if (s != local.score_move) std::fputs(value_error, stdout);
             }
         }
-        if (!stopped) {
-            ++n;
-            print_root_line(best, depth, local, us, nodes_root + control.nodes);
-        }
+        if (stopped) break;
+        ++n;
+        print_root_line(best, depth, local, us, nodes_root + control.nodes);
     }
 
     test_bitboard(snapshot);

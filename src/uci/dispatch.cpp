@@ -104,6 +104,6 @@ void uci_dispatch(const std::string& line)
 
 int command_loop()
 {
-    while (read_line(line_buffer)) uci_dispatch(std::string(line_buffer));
+    while (!input_ended && read_line(line_buffer)) uci_dispatch(std::string(line_buffer));
     return 0;
 }

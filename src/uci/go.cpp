@@ -1,5 +1,6 @@
 #include "uci/go.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,14 +16,27 @@ namespace {
 constexpr double no_time = -1;
 constexpr std::uint8_t no_depth = 255;
 
-constexpr Go_limits missing_limits { no_time, no_time, 0, 0, no_depth, no_time, 255, 0 };
+constexpr Go_limits missing_limits { no_time, no_time, 0, 0, no_depth, no_time, 255, 0, 0, 0 };
+constexpr std::uint8_t last_depth = 50;
+
+// Of the time left on the clock, one move may use at most this share, less the safety margin.
+constexpr double clock_share = 0.5;
+constexpr double max_margin = 0.05;
+
+// A budget less its safety margin; nothing at all for a budget that is already spent.
+double within_budget(double seconds)
+{
+    if (seconds <= 0) return 0;
+    return seconds - safety_margin(seconds);
+}
 
 enum class Extent { to_end, to_blank };
 
 // The number after `keyword` and the one blank that follows it, read like atoi but without its
 // undefined overflow: strtol clamps, then the result is cut to int as glibc's atoi does. A
 // keyword at the end of the line reads as 0, like a number that does not parse.
-bool read_number(const std::string& line, const char* keyword, Extent extent, int& value)
+template <typename Number>
+bool read_number(const std::string& line, const char* keyword, Extent extent, Number& value)
 {
     const std::size_t found = line.find(keyword);
     if (found == std::string::npos) return false;
@@ -35,7 +49,10 @@ bool read_number(const std::string& line, const char* keyword, Extent extent, in
         if (blank != std::string::npos) end = blank;
     }
     const std::string text = line.substr(start, end - start);
-    value = static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    if constexpr (sizeof(Number) > sizeof(int))
+        value = std::strtoll(text.c_str(), nullptr, 10);
+    else
+        value = static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
     return true;
 }
 
@@ -60,37 +77,55 @@ void parse_go(const std::string& line)
     read_seconds(line, "btime", Extent::to_blank, go_limits.btime);
     read_seconds(line, "winc", Extent::to_blank, go_limits.winc);
     read_seconds(line, "binc", Extent::to_blank, go_limits.binc);
+    read_number(line, "nodes", Extent::to_blank, go_limits.nodes);
+    read_number(line, "mate", Extent::to_blank, go_limits.mate);
 }
 
 void check_go()
 {
     if (go_limits.wtime != no_time || go_limits.btime != no_time || go_limits.depth != no_depth
-        || go_limits.movetime != no_time || go_limits.infinite != 0)
+        || go_limits.movetime != no_time || go_limits.infinite != 0 || go_limits.nodes > 0
+        || go_limits.mate > 0)
         return;
     std::fputs("Quill: illegal go command. I am terminated.\n", stdout);
     hash_table.delete_hash();
     std::exit(1);
 }
 
+double safety_margin(double seconds) { return std::min(max_margin, seconds / 10); }
+
 Allotment allot_time()
 {
-    Allotment allotment { 0, no_time };
+    Allotment allotment { 0, no_time, no_time };
     if (go_limits.depth != no_depth) {
         allotment.depth_limit = go_limits.depth;
     } else if (go_limits.infinite == 1) {
-        allotment.depth_limit = 50;
+        allotment.depth_limit = last_depth;
     } else if (go_limits.movetime != no_time) {
         allotment.time_limit = go_limits.movetime;
-        allotment.depth_limit = 50;
+        allotment.hard_limit = within_budget(go_limits.movetime);
+        allotment.depth_limit = last_depth;
     } else if (go_limits.wtime != no_time || go_limits.btime != no_time) {
         int moves_left = 60 - history_count / 2;
         if (moves_left < 20) moves_left = 20;
-        allotment.time_limit = bitboard.colour_move == white
-            ? go_limits.wtime / moves_left + 0.2 * go_limits.winc
-            : go_limits.btime / moves_left + 0.2 * go_limits.binc;
-        allotment.depth_limit = 50;
+        const bool white_to_move = bitboard.colour_move == white;
+        const double clock = white_to_move ? go_limits.wtime : go_limits.btime;
+        const double increment = white_to_move ? go_limits.winc : go_limits.binc;
+        allotment.time_limit = clock / moves_left + 0.2 * increment;
+        // The increment arrives only after the move: the cap counts the clock alone.
+        if (clock != no_time) allotment.hard_limit = within_budget(clock * clock_share);
+        allotment.depth_limit = last_depth;
     }
     if (allotment.time_limit != no_time) allotment.time_limit /= 3;
+    if (allotment.depth_limit == 0 && (go_limits.nodes > 0 || go_limits.mate > 0))
+        allotment.depth_limit = last_depth;
+    if (go_limits.depth == no_depth && go_limits.mate > 0) {
+        // A mate in n moves lies within 2n - 1 plies.
+        const std::int64_t plies
+            = go_limits.mate < last_depth ? 2 * go_limits.mate - 1 : last_depth;
+        allotment.depth_limit
+            = static_cast<std::uint8_t>(std::min<std::int64_t>(allotment.depth_limit, plies));
+    }
     return allotment;
 }
 
@@ -102,5 +137,9 @@ void go_command(const std::string& line)
     const Allotment allotment = allot_time();
     if (hash_table.hash_age > 250) hash_table.hash_age = 0;
     ++hash_table.hash_age;
-    iterative_deepening(allotment.depth_limit, allotment.time_limit);
+    Search_limits limits;
+    limits.hard_limit = allotment.hard_limit;
+    limits.positions = go_limits.nodes > 0 ? static_cast<u64>(go_limits.nodes) : 0;
+    limits.wait_for_stop = go_limits.infinite == 1;
+    iterative_deepening(allotment.depth_limit, allotment.time_limit, limits);
 }

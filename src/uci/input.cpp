@@ -59,25 +59,66 @@ Line_read read_input_line(char* buffer)
 
 bool read_line(char* buffer) { return read_input_line(buffer) == Line_read::line; }
 
-void poll_input(Search_control& control)
+namespace {
+
+[[noreturn]] void quit_during_search()
 {
+    std::fputs("Quill: quit command. I am terminated.\n", stdout);
+    hash_table.delete_hash();
+    std::exit(1);
+}
+
+enum class Heard { nothing, stop };
+
+// One line read during a search. A GUI may ask "isready" at any time and must get its answer at
+// once; every other line but "stop" and "quit" is dropped. The end of input means the GUI has
+// gone: the search stops rather than run on as an orphan.
+Heard take_line(Search_control& control)
+{
+    const Line_read got = read_input_line(control.input_line);
+    if (got == Line_read::end_of_input) {
+        input_ended = true;
+        return Heard::stop;
+    }
+    if (got == Line_read::too_long) {
+        skip_rest_of_line();
+        return Heard::nothing;
+    }
+    if (std::strcmp(control.input_line, "quit") == 0) quit_during_search();
+    if (std::strcmp(control.input_line, "stop") == 0) return Heard::stop;
+    if (std::strcmp(control.input_line, "isready") == 0) std::fputs("readyok \n\n", stdout);
+    return Heard::nothing;
+}
+
+bool past_time_limits(const Search_control& control)
+{
+    const std::int64_t now = clock_ms();
+    if (control.deadline_ms != 0 && now >= control.deadline_ms) return true;
+    double elapsed = static_cast<double>(now - time_start) / 1000.0;
+    if (elapsed < 0.01) elapsed = 0.01;
+    return control.time_max > 0 && elapsed > control.time_max;
+}
+
+} // namespace
+
+bool input_ended = false;
+
+void poll_input(Search_control& control, std::uint16_t weight)
+{
+    // Checked on every call, so a node-limited search ends at the same node on every run.
+    if (control.positions_limit != 0 && positions_visited > control.positions_limit)
+        control.stop_search = 1;
     if (control.poll_count <= polls_skipped) {
-        ++control.poll_count;
+        control.poll_count = static_cast<std::uint16_t>(control.poll_count + weight);
         return;
     }
-    if (input_available() != 0) {
-        const Line_read got = read_input_line(control.input_line);
-        if (got == Line_read::too_long) skip_rest_of_line();
-        if (got == Line_read::line && std::strcmp(control.input_line, "quit") == 0) {
-            std::fputs("Quill: quit command. I am terminated.\n", stdout);
-            hash_table.delete_hash();
-            std::exit(1);
-        }
-        if (got == Line_read::line && std::strcmp(control.input_line, "stop") == 0)
-            control.stop_search = 1;
-    }
-    double elapsed = static_cast<double>(clock_ms() - time_start) / 1000.0;
-    if (elapsed < 0.01) elapsed = 0.01;
-    if (control.time_max > 0 && elapsed > control.time_max) control.stop_search = 1;
+    if (input_available() != 0 && take_line(control) == Heard::stop) control.stop_search = 1;
+    if (past_time_limits(control)) control.stop_search = 1;
     control.poll_count = 1;
+}
+
+void wait_for_stop(Search_control& control)
+{
+    while (control.stop_search == 0)
+        if (take_line(control) == Heard::stop) control.stop_search = 1;
 }

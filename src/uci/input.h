@@ -22,5 +22,15 @@ Line_read read_input_line(char* buffer);
 // False at end of input with nothing read, or when the line is longer than max_line_length.
 bool read_line(char* buffer);
 
-// Called on every entry of the white full-width search; looks at the input once per 50001 calls.
-void poll_input(Search_control& control);
+// Set when a search met the end of input: the command loop ends there rather than read again
+// (a terminal would not signal the end a second time).
+extern bool input_ended;
+
+// Called on every entry of a white full-width node and of every quiescence node. Looks at the
+// input and the clock once the weights of the calls since the last look pass 50000; a call's
+// weight is the work its node does, so an expensive node brings the next look closer.
+void poll_input(Search_control& control, std::uint16_t weight = 1);
+
+// For analysis that finished before "stop": reads lines, blocking, until "stop" or the end of
+// input; "isready" and "quit" are answered as during the search.
+void wait_for_stop(Search_control& control);

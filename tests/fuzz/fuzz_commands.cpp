@@ -3,10 +3,11 @@
 // Every input starts from "uci" and the start position, then each line goes to uci_dispatch as
 // the command loop would hand it over (cut at a NUL, a carriage return before the line feed
 // dropped, an overlong line ending the input). Lines that end the process by design are kept
-// out: "quit" is dropped, and every "go" line is parsed for its limits but searched as
-// "go depth N" with N from 1 to 3, so each input finishes quickly. "setoption ... Hash value" is
-// capped at 2 MB so the fuzzer does not spend its time allocating. The board must satisfy its
-// invariants after every "position" line and be the same after a search as before it.
+// out: "quit" is dropped, and every "go" line is parsed for its limits but searched under a
+// small node limit (keeping a small depth or mate limit it gives), so each input finishes quickly.
+// "setoption ... Hash value" is capped at 2 MB so the fuzzer does not spend its time allocating.
+// The board must satisfy its invariants after every "position" line and be the same after a search
+// as before it.
 //
 // Replay the corpus (what CI does): scripts/fuzz-replay.sh
 // Open-ended campaign, from the repository root, after scripts/fuzz-replay.sh has built it:
@@ -52,17 +53,28 @@ void silence_output_and_quiet_input()
     }
 }
 
+// The limits of a fuzzed "go" line, rewritten into a search that a node count bounds: the
+// clock would make runs differ, "infinite" would wait for a "stop" that never comes, and a
+// deep search of a malformed position can take far longer than the fuzzer should wait.
+std::string bounded_go(const std::string& line)
+{
+    parse_go(line);
+    unsigned sum = 0;
+    for (const unsigned char c : line) sum += c;
+    std::string bounded = "go nodes " + std::to_string(1 + sum % 4000);
+    if (go_limits.depth != 255) bounded += " depth " + std::to_string(go_limits.depth % 8);
+    if (go_limits.mate > 0) bounded += " mate " + std::to_string(1 + go_limits.mate % 3);
+    return bounded;
+}
+
 void dispatch_safely(const std::string& line)
 {
     if (command_is(line, "quit")) return;
     if (command_is(line, "go")) {
-        parse_go(line);
-        unsigned sum = 0;
-        for (const unsigned char c : line) sum += c;
         // A "uci" since the last "position" drew new keys; the search starts from the new key.
         compute_hash_key();
         const Board before = bitboard;
-        uci_dispatch("go depth " + std::to_string(1 + sum % 3));
+        uci_dispatch(bounded_go(line));
         if (!fuzz_support::same_board(before, bitboard, false))
             fuzz_support::broken("the search changed the board");
         return;

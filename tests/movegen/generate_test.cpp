@@ -119,8 +119,10 @@ TEST(CastlingGeneration, AttackedAndOccupiedSquares)
         { "4k3/4r3/8/8/8/8/8/R3K2R w KQ - 0 1", false, false },
         { "4k3/5r2/8/8/8/8/8/R3K2R w KQ - 0 1", true, false },
         { "4k3/3r4/8/8/8/8/8/R3K2R w KQ - 0 1", false, true },
-        // Rights without the king at home: still written from the king's square.
-        { "4k3/8/8/8/8/8/8/R2K3R w K - 0 1", false, true },
+        // Rights from a FEN text with the king off its home square: no castling at all.
+        { "4k3/8/8/8/8/8/8/R2K3R w KQ - 0 1", false, false },
+        { "4k3/8/8/8/8/8/8/3K3R w K - 0 1", false, false },
+        { "4k3/8/8/8/8/8/8/R4K1R w KQ - 0 1", false, false },
     };
     for (const Case& c : cases) {
         for (bool mirrored : { false, true }) {

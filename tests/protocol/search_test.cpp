@@ -212,21 +212,23 @@ TEST(SearchProtocol, QuitDuringASearchEndsTheEngineWithoutAMove)
     EXPECT_EQ(output.find("bestmove"), std::string::npos);
 }
 
-TEST(SearchProtocol, IsreadyDuringASearchIsDropped)
+TEST(SearchProtocol, IsreadyDuringASearchIsAnsweredAtOnceAndTheSearchGoesOn)
 {
     Engine_process engine;
     ASSERT_TRUE(start_deep_search(engine));
-    // The poll takes one line at a time, so the first poll drops isready and a later one stops.
-    ASSERT_TRUE(engine.send("isready\nstop\n"));
-    ASSERT_TRUE(engine.read_until_prefix("bestmove ", 120s).has_value());
     ASSERT_TRUE(engine.send_line("isready"));
-    ASSERT_TRUE(engine.read_until_prefix("readyok ").has_value());
+    ASSERT_TRUE(engine.read_until_prefix("readyok ", 120s).has_value());
+    const std::size_t answered = engine.output().size();
+    ASSERT_TRUE(engine.read_until_prefix("info currmove ", 120s).has_value())
+        << "the search did not go on";
+    ASSERT_TRUE(engine.send_line("stop"));
+    ASSERT_TRUE(engine.read_until_prefix("bestmove ", 120s).has_value());
     engine.close_input();
     EXPECT_EQ(engine.wait_exit(), Exit_status::exited(0));
     const std::string& output = engine.output();
-    const std::size_t answer = output.find("readyok");
-    EXPECT_EQ(output.find("readyok", answer + 1), std::string::npos) << "isready answered twice";
-    EXPECT_GT(answer, output.find("bestmove")) << "isready answered during the search";
+    EXPECT_NE(output.find("readyok \n\n"), std::string::npos);
+    EXPECT_EQ(output.find("bestmove", 0), output.rfind("bestmove")) << "more than one bestmove";
+    EXPECT_GT(output.find("bestmove"), answered) << "the search ended at the isready";
 }
 
 // Every iteration report without its speed figure.

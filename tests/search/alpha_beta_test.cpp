@@ -105,25 +105,35 @@ TEST(Repetition, ARepeatedPositionInTheTreeScoresADraw)
     EXPECT_EQ(search_control.nodes, 0u);
 }
 
-TEST(Stop, WhiteNodesReturnAtOnceAndBlackNodesWindDownWithoutStoring)
+TEST(Stop, EveryNodeReturnsAtOnceWithoutMovingOrStoring)
 {
     prepare("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     search_control.poll_count = 7;
     EXPECT_EQ(node(white, -inf, inf, 4, 1, 0), 0);
-    EXPECT_EQ(search_control.poll_count, 8) << "a White node polls while no stop is pending";
+    EXPECT_GT(search_control.poll_count, 7) << "a White node polls while no stop is pending";
 
-    search_control.stop_search = 1;
-    EXPECT_EQ(node(white, -inf, inf, 4, 1, 0), 0);
-    EXPECT_EQ(search_control.poll_count, 8) << "nor after a stop";
-
-    hash_table.clear_hash();
-    prepare("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
-    search_control.stop_search = 1;
-    node(black, -inf, inf, 4, 1, 1);
-    EXPECT_EQ(search_control.nodes, 20u) << "a Black node still makes its moves";
-    for (u64 i = 0; i <= hash_table.hash_mask; ++i) {
-        ASSERT_EQ(hash_table.p_hash_moves[i].score_key, 0u) << "nothing is stored under a stop";
-        ASSERT_EQ(hash_table.p_hash_moves[i].move_key, 0u);
+    // Full-width nodes of both colours at and before the horizon, and quiescence nodes.
+    for (const char* fen : { "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+             "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1",
+             "k7/pp6/qqqqqqqq/8/8/QQQQQQQQ/6PP/7K w - - 0 1" }) {
+        hash_table.clear_hash();
+        prepare(fen);
+        const Colour side = bitboard.colour_move == white ? white : black;
+        search_control.stop_search = 1;
+        search_control.poll_count = 8;
+        const u64 positions_before = positions_visited;
+        EXPECT_EQ(node(side, -inf, inf, 4, 1, 1), 0) << fen;
+        EXPECT_EQ(node(side, -inf, inf, 1, 1, 0), 0) << fen;
+        EXPECT_EQ(
+            side == white ? quiescence_white(-inf, inf, 1, 1) : quiescence_black(-inf, inf, 1, 1),
+            0)
+            << fen;
+        EXPECT_EQ(positions_visited, positions_before) << fen << ": a move was made after the stop";
+        EXPECT_EQ(search_control.poll_count, 8) << fen << ": polled after the stop";
+        for (u64 i = 0; i <= hash_table.hash_mask; ++i) {
+            ASSERT_EQ(hash_table.p_hash_moves[i].score_key, 0u) << "nothing is stored under a stop";
+            ASSERT_EQ(hash_table.p_hash_moves[i].move_key, 0u);
+        }
     }
 }
 

@@ -53,7 +53,8 @@ inline void prepare(const std::string& fen)
     positions_visited = 0;
 }
 
-// Standard input as the search's poll sees it: the given text, then the end of input.
+// Standard input as the search's poll sees it: the given text, then nothing more (the writing
+// end stays open, since the end of input would stop the search).
 class Stdin_feed {
 public:
     explicit Stdin_feed(const std::string& text)
@@ -63,7 +64,7 @@ public:
         if (::pipe(ends) != 0) ADD_FAILURE() << "pipe";
         if (::write(ends[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
             ADD_FAILURE() << "write";
-        ::close(ends[1]);
+        writer = ends[1];
         ::dup2(ends[0], STDIN_FILENO);
         ::close(ends[0]);
     }
@@ -71,12 +72,14 @@ public:
     {
         ::dup2(saved, STDIN_FILENO);
         ::close(saved);
+        ::close(writer);
     }
     Stdin_feed(const Stdin_feed&) = delete;
     Stdin_feed& operator=(const Stdin_feed&) = delete;
 
 private:
     int saved;
+    int writer;
 };
 
 // Runs engine command lines with nothing waiting on standard input; returns what they wrote.

@@ -10,7 +10,7 @@ namespace {
 
 void parse_fresh(const std::string& line)
 {
-    go_limits = Go_limits { -1, -1, 0, 0, 255, -1, 255, 0 };
+    go_limits = Go_limits { -1, -1, 0, 0, 255, -1, 255, 0, 0, 0 };
     parse_go(line);
 }
 
@@ -56,6 +56,81 @@ TEST(GoAllotment, DepthAndTimeLimitsFollowTheFirstRuleThatApplies)
     history_count = 0;
 }
 
+// A GUI that gives a fixed time or a clock must get its answer in time: the whole search is cut
+// at the hard limit, which never exceeds the move time, nor half the time left on the mover's
+// clock (the increment arrives only after the move), each less a margin for the pipes.
+TEST(GoAllotment, HardLimitStaysWithinWhatTheGuiGave)
+{
+    struct Case {
+        const char* line;
+        Colour to_move;
+        double hard_limit; // below 0: none
+    };
+    const Case cases[] = {
+        { "go movetime 500", white, 0.45 },
+        { "go movetime 100", white, 0.09 },
+        { "go movetime 0", white, 0 },
+        { "go movetime -20", white, 0 },
+        { "go wtime 1000 btime 1000 winc 2000 binc 2000", white, 0.45 },
+        { "go wtime 300000 btime 300000", white, 149.95 },
+        { "go wtime 90000 btime 200 winc 1000 binc 9000", black, 0.09 },
+        { "go wtime 0 btime 5000 winc 1000", white, 0 },
+        { "go wtime -500 btime 5000", white, 0 },
+        // No clock of the mover's own to take a share of; depth and analysis are never cut.
+        { "go btime 6000", white, -1 },
+        { "go depth 20 movetime 100", white, -1 },
+        { "go infinite wtime 1000", white, -1 },
+        { "go nodes 5000", white, -1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        bitboard.colour_move = c.to_move;
+        parse_fresh(c.line);
+        const Allotment allotment = allot_time();
+        EXPECT_NEAR(allotment.hard_limit, c.hard_limit, 1e-9);
+        const double movetime = go_limits.movetime;
+        const double clock = c.to_move == white ? go_limits.wtime : go_limits.btime;
+        if (movetime >= 0) {
+            EXPECT_LE(allotment.hard_limit, movetime);
+        } else if (clock >= 0) {
+            EXPECT_LE(allotment.hard_limit, clock / 2);
+        }
+    }
+}
+
+// "go nodes" and "go mate" are usable limits: a node count on top of whatever else applies,
+// and a mate in n sought within 2n - 1 plies.
+TEST(GoAllotment, NodesAndMateLimits)
+{
+    struct Case {
+        const char* line;
+        std::int64_t nodes;
+        int depth_limit;
+        double time_limit;
+    };
+    const Case cases[] = {
+        { "go nodes 5000", 5000, 50, -1 },
+        { "go nodes 12345678901234", 12345678901234, 50, -1 },
+        { "go mate 2", 0, 3, -1 },
+        { "go mate 1 nodes 100", 100, 1, -1 },
+        { "go mate 40", 0, 50, -1 },
+        { "go mate 3 depth 9", 0, 9, -1 },
+        { "go movetime 3000 mate 2", 0, 3, 1.0 },
+        { "go nodes 0 depth 4", 0, 4, -1 },
+        { "go nodes -5 mate -1 depth 4", -5, 4, -1 },
+    };
+    history_count = 0;
+    bitboard.colour_move = white;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        parse_fresh(c.line);
+        EXPECT_EQ(go_limits.nodes, c.nodes);
+        const Allotment allotment = allot_time();
+        EXPECT_EQ(allotment.depth_limit, c.depth_limit);
+        EXPECT_NEAR(allotment.time_limit, c.time_limit, 1e-9);
+    }
+}
+
 TEST(GoParsing, EveryKeywordIsReadInAnyOrder)
 {
     parse_fresh("go movestogo 40 binc 1500 winc 2000 btime 240000 wtime 300000 movetime 700");
@@ -73,7 +148,7 @@ TEST(GoParsing, MissingOrUnusableNumbersLeaveTheMarkersOfNoLimit)
 {
     // 255 is also the marker of a missing depth, so these lines set no limit at all.
     for (const char* line : { "go depth 255", "go depth -1", "go winc 1000 binc 1000", "go",
-             "go ponder searchmoves e2e4 nodes 1000 mate 3" }) {
+             "go ponder searchmoves e2e4 movestogo 3" }) {
         SCOPED_TRACE(line);
         parse_fresh(line);
         EXPECT_EQ(go_limits.depth, 255);
@@ -81,6 +156,8 @@ TEST(GoParsing, MissingOrUnusableNumbersLeaveTheMarkersOfNoLimit)
         EXPECT_EQ(go_limits.btime, -1);
         EXPECT_EQ(go_limits.movetime, -1);
         EXPECT_EQ(go_limits.infinite, 0);
+        EXPECT_EQ(go_limits.nodes, 0);
+        EXPECT_EQ(go_limits.mate, 0);
     }
 }
 

@@ -214,12 +214,14 @@ TEST_F(Poll, DropsAnOverlongLineWhole)
     EXPECT_EQ(control->stop_search, 1);
 }
 
-TEST_F(Poll, EndOfInputIsHarmless)
+// The GUI has gone: searching on would leave an orphan process.
+TEST_F(Poll, EndOfInputStopsTheSearchAndEndsTheCommandLoop)
 {
     in.close_writer();
     poll_now();
-    poll_now();
-    EXPECT_EQ(control->stop_search, 0);
+    EXPECT_EQ(control->stop_search, 1);
+    EXPECT_TRUE(input_ended);
+    input_ended = false;
 }
 
 TEST_F(Poll, StopsWhenTheIterationOutrunsTheHardLimit)
