@@ -72,6 +72,10 @@ std::vector<Transcript_case> transcript_cases()
         { "castling_without_the_rook",
             "position fen 4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1 moves e1g1 e1c1\nisready\n",
             moves_error + moves_error + readyok, ended },
+        { "castling_with_the_king_off_its_square",
+            "position fen 4k3/8/8/8/8/8/8/3K3R w K - 0 1 moves d1g1\n"
+            "position fen 3k3r/8/8/8/8/8/8/4K3 b k - 0 1 moves d8g8\nisready\n",
+            moves_error + moves_error + readyok, ended },
         { "en_passant_without_the_pawn",
             "position fen 4k3/8/8/8/3p4/8/8/4K3 b - e3 0 1 moves d4e3\nisready\n",
             moves_error + readyok, ended },
@@ -185,12 +189,16 @@ std::vector<Search_case> search_cases()
             "4k3/8/8/8/3p4/8/8/4K3 b - - 0 1", "", "go depth 2", 2 },
         { "castling_rights_without_the_rooks", "position fen 4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",
             "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "", "go depth 2", 2 },
+        { "castling_rights_with_the_king_off_its_square",
+            "position fen 4k3/8/8/8/8/8/8/3K3R w K - 0 1", "4k3/8/8/8/8/8/8/3K3R w - - 0 1", "",
+            "go depth 2", 2 },
         { "1202_moves_then_a_search",
             "position startpos moves" + shuffle_moves(1200) + " e2e4 e7e5", start_fen,
             shuffle_moves(1200) + " e2e4 e7e5", "go depth 2", 2 },
         // No number: a time limit of 0, so the time rule ends the search after depth 4.
         { "go_movetime_x", "position startpos", start_fen, "", "go movetime x", 4 },
-        // Negative clocks give a negative allotment: no hard limit, the same end after depth 4.
+        // Negative clocks: a negative allotment, and a spent clock gives a hard limit of 0; the
+        // first look at the clock comes only after depth 4 here, so the same end.
         { "go_negative_clocks", "position startpos moves e2e4", start_fen, "e2e4",
             "go wtime -5 btime -5", 4 },
     };
@@ -216,6 +224,10 @@ TEST_P(BadInputSearch, SearchNamesALegalMoveAndTheEngineStaysReady)
     int iterations = 0;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         EXPECT_TRUE(lines[i].empty() || lines[i].starts_with("info ")) << lines[i];
+        if (lines[i].starts_with("info currmove ")) {
+            const std::string move = words_of(lines[i])[2];
+            EXPECT_NE(std::find(legal.begin(), legal.end(), move), legal.end()) << lines[i];
+        }
         if (lines[i].starts_with("info  nps ")) {
             ++iterations;
             EXPECT_EQ(words_of(lines[i])[4], std::to_string(iterations)) << lines[i];

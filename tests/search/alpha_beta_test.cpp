@@ -187,6 +187,22 @@ TEST(NullMove, TriedOnlyWhereAllowed)
     }
 }
 
+// Mended fault: the pass left path_keys[ply + 1] as an earlier sibling wrote it, so the reply's
+// repetition test could match that stale key and score the pass a draw.
+TEST(NullMove, TheReplyTestsRepetitionOnThePositionAfterThePass)
+{
+    for (Colour side : { white, black }) {
+        prepare(side == white ? queen_up : mirror_fen(queen_up));
+        constexpr u64 stale = 0x5ca1ab1e;
+        path_keys[2] = stale;
+        path_keys[6] = stale;
+        const std::int32_t s = side == white ? null_move_for(side, 199, 200, 10, 5)
+                                             : null_move_for(side, -200, -199, 10, 5);
+        EXPECT_EQ(s, side == white ? 200 : -200) << "side " << int(side);
+        EXPECT_NE(path_keys[6], stale);
+    }
+}
+
 TEST(NullMove, PassRestoresTheBoardButNotTheMovesCounted)
 {
     // Level material and en passant open on d6: the pass must take the en-passant key term out

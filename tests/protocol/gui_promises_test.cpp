@@ -1,0 +1,193 @@
+// What every GUI relies on while the engine thinks: a stop is obeyed at once wherever the search
+// is, no answer comes later than the time given, analysis never ends by itself, "isready" is
+// answered, and an engine whose GUI has gone does not search on.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/engine_process.h"
+#include "protocol/search_support.h"
+#include "support/position.h"
+
+namespace {
+
+using namespace search_support;
+using namespace std::chrono_literals;
+
+// Positions where the capture search explodes: nearly every node is a quiescence node.
+constexpr const char* exploding_fens[] = {
+    "k7/pp6/qqqqqqqq/8/8/QQQQQQQQ/6PP/7K w - - 0 1",
+    "k7/qqqqqqqq/qqqqqqqq/8/8/QQQQQQQQ/QQQQQQQQ/7K w - - 0 1",
+    "qqqqqqqk/qqqqqqqq/q7/8/8/7Q/QQQQQQQQ/KQQQQQQQ w - - 0 1",
+};
+
+// Generous bounds: a loaded machine or a sanitizer build must not make these flake.
+constexpr auto answer_within = 20s;
+
+int count_of(const std::string& text, const std::string& word)
+{
+    int count = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++count;
+    return count;
+}
+
+// The engine's "bestmove" names a legal move of the position, judged by our own generator.
+void expect_legal_bestmove(const std::string& fen, const std::string& line)
+{
+    test_support::load(fen);
+    const std::vector<std::string> legal = legal_moves();
+    EXPECT_NE(std::find(legal.begin(), legal.end(), bestmove_of(line)), legal.end())
+        << line << " in " << fen;
+}
+
+bool start_search(Engine_process& engine, const std::string& fen, const std::string& go)
+{
+    return start(engine) && engine.send_line("position fen " + fen) && engine.send_line(go);
+}
+
+TEST(GuiPromises, StopAndTimeAreObeyedWhereTheCaptureSearchExplodes)
+{
+    for (const char* fen : exploding_fens) {
+        SCOPED_TRACE(fen);
+        {
+            Engine_process engine;
+            ASSERT_TRUE(start_search(engine, fen, "go infinite"));
+            std::this_thread::sleep_for(100ms);
+            ASSERT_TRUE(engine.send_line("stop"));
+            const auto line = engine.read_until_prefix("bestmove ", answer_within);
+            ASSERT_TRUE(line.has_value()) << "no answer to stop";
+            expect_legal_bestmove(fen, *line);
+        }
+        {
+            Engine_process engine;
+            ASSERT_TRUE(start_search(engine, fen, "go movetime 300"));
+            const auto line = engine.read_until_prefix("bestmove ", answer_within);
+            ASSERT_TRUE(line.has_value()) << "no answer after the move time";
+            expect_legal_bestmove(fen, *line);
+        }
+        {
+            Engine_process engine;
+            ASSERT_TRUE(start_search(engine, fen, "go infinite"));
+            std::this_thread::sleep_for(100ms);
+            ASSERT_TRUE(engine.send_line("quit"));
+            EXPECT_EQ(engine.wait_exit(answer_within), Exit_status::exited(1));
+            EXPECT_NE(
+                engine.output().find("Quill: quit command. I am terminated.\n"), std::string::npos);
+            EXPECT_EQ(engine.output().find("bestmove"), std::string::npos);
+        }
+    }
+}
+
+TEST(GuiPromises, EndOfInputDuringASearchEndsItWithAMoveAndStatusZero)
+{
+    const char* middlegame = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    for (const char* go : { "go infinite", "go depth 30" }) {
+        SCOPED_TRACE(go);
+        Engine_process engine;
+        ASSERT_TRUE(start_search(engine, middlegame, go));
+        ASSERT_TRUE(engine.read_until_prefix("info  nps ", answer_within).has_value());
+        engine.close_input();
+        EXPECT_EQ(engine.wait_exit(answer_within), Exit_status::exited(0));
+        EXPECT_EQ(count_of(engine.output(), "bestmove "), 1) << engine.output();
+    }
+}
+
+// Analysis whose iterations end by themselves (the depth cap, a mate, no legal move) still
+// answers only after "stop" or the end of input; "isready" meanwhile is answered from the wait.
+TEST(GuiPromises, AnalysisNeverAnswersBeforeStop)
+{
+    struct Case {
+        const char* fen;
+        const char* last_report; // shows the iterations have ended
+        const char* move;
+    };
+    const Case cases[] = {
+        { "8/8/8/4k3/8/8/8/4K3 w - - 0 1", " depth 50 ", nullptr },
+        { "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", " score mate 1 ", "d1d8" },
+        { "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", " depth 50 ", "0000" },
+    };
+    for (const Case& c : cases) {
+        for (const char* end : { "stop", "end of input" }) {
+            SCOPED_TRACE(std::string(c.fen) + ", ended by " + end);
+            Engine_process engine;
+            ASSERT_TRUE(start_search(engine, c.fen, "go infinite"));
+            ASSERT_TRUE(engine
+                            .read_until(
+                                [&](const std::string& line) {
+                                    return line.rfind("info  nps ", 0) == 0
+                                        && line.find(c.last_report) != std::string::npos;
+                                },
+                                answer_within)
+                            .has_value());
+            ASSERT_TRUE(engine.send_line("isready"));
+            ASSERT_TRUE(engine.read_until_prefix("readyok ", answer_within).has_value());
+            EXPECT_EQ(engine.output().find("bestmove"), std::string::npos) << "answered unasked";
+
+            if (std::string(end) == "stop") {
+                ASSERT_TRUE(engine.send_line("stop"));
+            } else {
+                engine.close_input();
+            }
+            const auto line = engine.read_until_prefix("bestmove ", answer_within);
+            ASSERT_TRUE(line.has_value());
+            if (c.move) {
+                EXPECT_EQ(bestmove_of(*line), c.move);
+            }
+            engine.close_input();
+            EXPECT_EQ(engine.wait_exit(answer_within), Exit_status::exited(0));
+            EXPECT_EQ(count_of(engine.output(), "bestmove "), 1);
+            EXPECT_EQ(engine.output().find("Unknown command"), std::string::npos)
+                << "the stop was left for the command loop";
+        }
+    }
+}
+
+// Fixed-node searches are what tournament managers send for reproducible games.
+TEST(GuiPromises, NodeLimitedSearchesRepeatExactly)
+{
+    std::vector<std::string> outputs;
+    for (int run = 0; run < 2; ++run) {
+        Engine_process engine;
+        ASSERT_TRUE(start(engine));
+        ASSERT_FALSE(
+            search(engine, { "position startpos moves e2e4 e7e5 g1f3", "go nodes 5000" }).empty());
+        ASSERT_FALSE(search(engine, { "go nodes 20000" }).empty());
+        std::string reports;
+        for (const std::string& line : split_lines(engine.output()))
+            if (line.rfind("info  nps ", 0) == 0)
+                reports += line.substr(line.find(" depth ")) + "\n";
+            else if (line.rfind("bestmove ", 0) == 0)
+                reports += line + "\n";
+        EXPECT_EQ(count_of(reports, "bestmove "), 2);
+        outputs.push_back(reports);
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+}
+
+TEST(GuiPromises, MateLimitFindsTheMateWithinItsPlies)
+{
+    // Two rooks: Rb7, then Ra8 mate; no mate in one.
+    const std::string fen = "7k/8/8/8/8/8/R7/1R4K1 w - - 0 1";
+    Engine_process engine;
+    ASSERT_TRUE(start(engine));
+    const std::vector<std::string> lines = search(engine, { "position fen " + fen, "go mate 2" });
+    ASSERT_FALSE(lines.empty());
+    std::string last_report;
+    for (const std::string& line : lines)
+        if (line.rfind("info  nps ", 0) == 0) last_report = line;
+    EXPECT_NE(last_report.find(" depth 3 "), std::string::npos) << last_report;
+    EXPECT_NE(last_report.find(" score mate 2 "), std::string::npos) << last_report;
+    test_support::load(fen);
+    const std::vector<std::string> words = words_of(last_report);
+    for (auto word = std::find(words.begin(), words.end(), "pv") + 1; word != words.end(); ++word)
+        ASSERT_TRUE(play(*word)) << *word << " in " << last_report;
+    EXPECT_TRUE(checkmated()) << last_report;
+}
+
+} // namespace
