@@ -40,9 +40,7 @@ int main(int argc, char** argv)
     u64 total = depth == 0 ? 1 : 0;
     if (depth > 0)
         perft_divide(depth, [&](Move m, u64 n) {
-            char text[6];
-            move_to_uci(m, text);
-            std::printf("%s: %llu\n", text, static_cast<unsigned long long>(n));
+            std::printf("%s: %llu\n", move_text(m).c_str(), static_cast<unsigned long long>(n));
             total += n;
         });
     std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));

@@ -81,12 +81,12 @@ u64 piece_terms(int m, Move move)
     case promote_bishop:
     case promote_rook:
     case promote_queen:
-        return K[m][piece][from] ^ K[m][kind - 10][to];
+        return K[m][piece][from] ^ K[m][promoted_type(kind)][to];
     case capture_promote_knight:
     case capture_promote_bishop:
     case capture_promote_rook:
     case capture_promote_queen:
-        return K[m][piece][from] ^ K[o][captured][to] ^ K[m][kind - 20][to];
+        return K[m][piece][from] ^ K[o][captured][to] ^ K[m][promoted_type(kind)][to];
     default:
         return 0;
     }

@@ -59,18 +59,3 @@ void perft_divide(int depth, const std::function<void(Move, u64)>& per_root_move
     else
         divide<black>(depth, per_root_move);
 }
-
-void move_to_uci(Move m, char (&text)[6])
-{
-    const int from = move_from(m);
-    const int to = move_to(m);
-    text[0] = static_cast<char>('a' + from % 8);
-    text[1] = static_cast<char>('1' + from / 8);
-    text[2] = static_cast<char>('a' + to % 8);
-    text[3] = static_cast<char>('1' + to / 8);
-    text[4] = '\0';
-    text[5] = '\0';
-    const int kind = move_kind(m);
-    const int promoted = kind >= 22 ? kind - 20 : kind >= 12 ? kind - 10 : 0;
-    if (promoted != 0) text[4] = "  nbrq"[promoted];
-}

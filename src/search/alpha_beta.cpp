@@ -177,7 +177,7 @@ template <Colour us> void order_moves(Move_list& list, std::uint8_t ply, u64 nod
 bool late_move_reducible(int kind, int index, Move move, std::uint8_t ply, bool gives_check,
     std::uint8_t in_check, std::uint8_t d)
 {
-    return kind != capture && kind < 10 && index > 0 && move != killer_1[ply]
+    return kind != capture && !is_promotion(kind) && index > 0 && move != killer_1[ply]
         && move != killer_2[ply] && !gives_check && in_check == 0 && d - ply >= 3;
 }
 

@@ -47,7 +47,7 @@ int promotion_offset(char letter, int& promoted)
 bool is_promotion_to(Move m, int promoted)
 {
     const int kind = move_kind(m);
-    return kind - 10 == promoted || kind - 20 == promoted;
+    return is_promotion(kind) && promoted_type(kind) == promoted;
 }
 
 // When the game is longer than the array, the oldest key leaves so that the current position

@@ -41,13 +41,14 @@ public:
         std::snprintf(digits, sizeof digits, "%" PRIu64, value);
         return text(digits);
     }
-    Report& square(int square)
+    Report& move(Move m) { return text(move_text(m).c_str()); }
+    // The four square characters alone, without a promotion letter.
+    Report& move_squares(Move m)
     {
-        const char name[3] = { static_cast<char>('a' + file_of(square)),
-            static_cast<char>('1' + rank_of(square)), '\0' };
-        return text(name);
+        Move_text t = move_text(m);
+        t.chars[4] = '\0';
+        return text(t.c_str());
     }
-    Report& move_squares(Move move) { return square(move_from(move)).square(move_to(move)); }
     void write() const { std::fwrite(buffer, 1, length, stdout); }
 
 private:
@@ -56,33 +57,11 @@ private:
     std::size_t length = 0;
 };
 
-// The promoted piece's letter, or nothing for a move that does not promote.
-const char* promotion_letter(Move move)
-{
-    switch (move_kind(move)) {
-    case promote_knight:
-    case capture_promote_knight:
-        return "n";
-    case promote_bishop:
-    case capture_promote_bishop:
-        return "b";
-    case promote_rook:
-    case capture_promote_rook:
-        return "r";
-    case promote_queen:
-    case capture_promote_queen:
-        return "q";
-    default:
-        return "";
-    }
-}
-
 // The root line pads ordinary moves to five characters; en passant alone stays at four.
 const char* root_line_suffix(Move move)
 {
     const int kind = move_kind(move);
-    if (kind >= quiet && kind <= castle_king_side) return " ";
-    return promotion_letter(move);
+    return kind >= quiet && kind <= castle_king_side ? " " : "";
 }
 
 // `score` is from the side to move's point of view; true when a mate was reported. Mates are
@@ -128,7 +107,7 @@ void print_info(
     report.text(" nodes ").unsigned_number(nodes).text(" pv ");
     for (int i = 0; i < shown_length(length); ++i) {
         const Move move = PV_best_point.pv_move[i];
-        report.move_squares(move).text(promotion_letter(move)).text(" ");
+        report.move(move).text(" ");
     }
     report.text("\n").write();
 }
@@ -141,7 +120,7 @@ void print_bestmove()
     if (move == no_move)
         report.text("0000");
     else
-        report.move_squares(move).text(promotion_letter(move));
+        report.move(move);
     report.text("\n").write();
 }
 
@@ -180,7 +159,7 @@ void print_root_line(
         report.text(" pv ");
         for (int i = 0; i < shown_length(length); ++i) {
             const Move move = line.pv_move[i];
-            report.move_squares(move).text(root_line_suffix(move)).text(" ");
+            report.move(move).text(root_line_suffix(move)).text(" ");
         }
     }
     report.text("\n").write();

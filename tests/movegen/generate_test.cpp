@@ -13,9 +13,7 @@ std::vector<std::string> texts(const Move_list& list, int first, int last)
 {
     std::vector<std::string> out;
     for (int i = first; i < last; ++i) {
-        char text[6];
-        move_to_uci(list.move[i], text);
-        out.emplace_back(text);
+        out.emplace_back(move_text(list.move[i]).c_str());
     }
     return out;
 }

@@ -53,9 +53,7 @@ TEST(PerftDivide, ListsRootMovesInGenerationOrderWithUciText)
     test_support::load("k7/4P3/8/8/8/8/8/4K2R w K - 0 1");
     std::vector<std::string> moves;
     perft_divide(1, [&](Move m, u64 n) {
-        char text[6];
-        move_to_uci(m, text);
-        moves.push_back(text);
+        moves.push_back(move_text(m).c_str());
         EXPECT_EQ(n, 1u);
     });
     ASSERT_FALSE(moves.empty());

@@ -36,9 +36,7 @@ template <Colour us> std::vector<std::string> legal_moves()
         const bool legal = king_attacked<us>() == 0;
         unmake_move<us>(0, list, i);
         if (!legal) continue;
-        char text[6];
-        move_to_uci(list.move[i], text);
-        texts.emplace_back(text);
+        texts.emplace_back(move_text(list.move[i]).c_str());
     }
     return texts;
 }
@@ -47,9 +45,7 @@ template <Colour us> bool play(const std::string& text)
 {
     Move_list list = pseudo_legal_moves<us>();
     for (std::uint8_t i = 0; i < list.move_count; ++i) {
-        char move_text[6];
-        move_to_uci(list.move[i], move_text);
-        if (text != move_text) continue;
+        if (text != move_text(list.move[i]).c_str()) continue;
         make_move<us>(0, list, i);
         if (king_attacked<us>() == 0) return true;
         unmake_move<us>(0, list, i);

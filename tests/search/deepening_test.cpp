@@ -53,12 +53,6 @@ std::string bestmove(const std::string& output)
     return output.substr(at + 9, output.find('\n', at) - at - 9);
 }
 
-std::string move_text(Move m)
-{
-    const int from = move_from(m), to = move_to(m);
-    return { char('a' + from % 8), char('1' + from / 8), char('a' + to % 8), char('1' + to / 8) };
-}
-
 // The first legal move of the loaded position in generation order.
 std::string first_legal_move_text()
 {
@@ -70,7 +64,7 @@ std::string first_legal_move_text()
         white_to_move ? make_move_white(0, list, index) : make_move_black(0, list, index);
         const bool legal = (white_to_move ? white_king_attacked() : black_king_attacked()) == 0;
         white_to_move ? unmake_move_white(0, list, index) : unmake_move_black(0, list, index);
-        if (legal) return move_text(list.move[i]);
+        if (legal) return move_text(list.move[i]).c_str();
     }
     return "0000";
 }
@@ -268,9 +262,9 @@ TEST_F(Deepening, RootMarksIllegalMovesAndCountsOnlyLegalOnes)
         unmake_move_white(0, list, index);
         legal += is_legal;
         if (!is_legal)
-            EXPECT_EQ(list.sort_key[i], -1000000) << move_text(list.move[i]);
+            EXPECT_EQ(list.sort_key[i], -1000000) << move_text(list.move[i]).c_str();
         else
-            EXPECT_GT(list.sort_key[i], -1000000) << move_text(list.move[i]);
+            EXPECT_GT(list.sort_key[i], -1000000) << move_text(list.move[i]).c_str();
     }
     EXPECT_EQ(nodes_root, legal);
     EXPECT_GT(legal, 0u);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+#include "board/board.h"
+
+// Everything that only picks the White or the Black field, square or direction, written once
+// for the whole engine: a body templated on the colour reads the same for both sides and never
+// makes the choice itself. Side<black> mirrors Side<white> line for line.
+template <Colour c> struct Side;
+
+template <> struct Side<white> {
+    static constexpr Colour them = black;
+    // White maximises the scores, which are White's view at every ply.
+    static constexpr int sign = 1;
+    static constexpr int forward = 8;
+    static constexpr int queen_rook = 0, king_home = 4, king_rook = 7;
+
+    // The square as this side sees it: its own back rank is rank 1.
+    static constexpr int relative(int square) { return square; }
+    // The set of rank r (0..7) counted from this side's back rank.
+    static constexpr u64 rank(int r) { return u64 { 0xFF } << (8 * r); }
+    static constexpr u64 step_forward(u64 set) { return set << 8; }
+
+    static u64& all() { return bitboard.all_white_piece; }
+    static u64* pieces() { return bitboard.white_piece; }
+    static std::uint8_t* names() { return bitboard.white_name_from_coord; }
+    static std::uint16_t& material() { return bitboard.value_white_material; }
+    static std::uint8_t& castling_queen() { return bitboard.castling_Q; }
+    static std::uint8_t& castling_king() { return bitboard.castling_K; }
+    static std::uint8_t castling_queen(const Undo_record& r) { return r.castling_Q; }
+    static std::uint8_t castling_king(const Undo_record& r) { return r.castling_K; }
+};
+
+template <> struct Side<black> {
+    static constexpr Colour them = white;
+    static constexpr int sign = -1;
+    static constexpr int forward = -8;
+    static constexpr int queen_rook = 56, king_home = 60, king_rook = 63;
+
+    static constexpr int relative(int square) { return square ^ 56; }
+    static constexpr u64 rank(int r) { return u64 { 0xFF } << (8 * (7 - r)); }
+    static constexpr u64 step_forward(u64 set) { return set >> 8; }
+
+    static u64& all() { return bitboard.all_black_piece; }
+    static u64* pieces() { return bitboard.black_piece; }
+    static std::uint8_t* names() { return bitboard.black_name_from_coord; }
+    static std::uint16_t& material() { return bitboard.value_black_material; }
+    static std::uint8_t& castling_queen() { return bitboard.castling_q; }
+    static std::uint8_t& castling_king() { return bitboard.castling_k; }
+    static std::uint8_t castling_queen(const Undo_record& r) { return r.castling_q; }
+    static std::uint8_t castling_king(const Undo_record& r) { return r.castling_k; }
+};
+
+static_assert(Side<white>::rank(6) == u64 { 0xFF } << 48 && Side<black>::rank(6) == 0xFF00);
+static_assert(Side<black>::relative(Side<white>::king_home) == Side<black>::king_home);
