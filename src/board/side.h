@@ -11,6 +11,7 @@ template <Colour c> struct Side;
 
 template <> struct Side<white> {
     static constexpr Colour them = black;
+    static constexpr const char* name = "white";
     // White maximises the scores, which are White's view at every ply.
     static constexpr int sign = 1;
     static constexpr int forward = 8;
@@ -34,6 +35,7 @@ template <> struct Side<white> {
 
 template <> struct Side<black> {
     static constexpr Colour them = white;
+    static constexpr const char* name = "black";
     static constexpr int sign = -1;
     static constexpr int forward = -8;
     static constexpr int queen_rook = 56, king_home = 60, king_rook = 63;

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "board/board.h"
+#include "board/side.h"
 #include "movegen/tables.h"
 
 namespace {
@@ -21,13 +22,8 @@ constexpr int trapped_rook_penalty = 50;
 constexpr int free_file_bonus = 10;
 constexpr int doubled_pawn_penalty = 10;
 
-// White's back-rank squares; a side's own version is relative<us>(square).
+// White's back-rank squares; a side's own version is Side<us>::relative(square).
 constexpr int a1 = 0, b1 = 1, c1 = 2, d1 = 3, f1 = 5, g1 = 6, h1 = 7;
-
-template <Colour us> constexpr int relative(int square)
-{
-    return us == white ? square : square ^ 56;
-}
 
 template <class T, class Rule> constexpr Square_table<T> from_rule(Rule rule)
 {
@@ -165,32 +161,25 @@ static_assert(bishop_square[white][39] == 10 && bishop_square[white][47] == 10
     && bishop_square[white][9] == 13 && bishop_square[black][39] == 0
     && bishop_square[black][31] == 0 && bishop_square[black][25] == 12);
 
-template <Colour us> const u64* pieces_of()
-{
-    return us == white ? bitboard.white_piece : bitboard.black_piece;
-}
-
 // Each side's phase hangs on what the opponent has left, so one side may be in its endgame while
 // the other is not.
 template <Colour us> bool in_endgame()
 {
-    const std::uint16_t opponent
-        = us == white ? bitboard.value_black_material : bitboard.value_white_material;
-    return opponent <= endgame_material;
+    return Side<opposite(us)>::material() <= endgame_material;
 }
 
 // The diagonal shield squares come from square arithmetic alone, so a king on the a- or h-file
 // above its back rank looks at a square on the other edge; only the two corners are spared.
 template <Colour us> int missing_shield(int k)
 {
-    constexpr int forward = us == white ? 8 : -8;
-    const u64 pawns = pieces_of<us>()[pawn];
+    constexpr int forward = Side<us>::forward;
+    const u64 pawns = Side<us>::pieces()[pawn];
     const auto missing = [pawns](int target) {
         return target < 0 || target > 63 || !(pawns & square_bit[target]) ? shield_penalty : 0;
     };
     int p = missing(k + forward);
-    if (k != relative<us>(a1)) p += missing(k + forward - 1);
-    if (k != relative<us>(h1)) p += missing(k + forward + 1);
+    if (k != Side<us>::relative(a1)) p += missing(k + forward - 1);
+    if (k != Side<us>::relative(h1)) p += missing(k + forward + 1);
     return p;
 }
 
@@ -198,13 +187,14 @@ template <Colour us> int missing_shield(int k)
 template <Colour us> std::int32_t king_score(int k)
 {
     if (in_endgame<us>()) return king_end[us][k];
-    const u64 rooks = pieces_of<us>()[rook];
+    const u64 rooks = Side<us>::pieces()[rook];
     std::int32_t score = king_middle[us][k];
-    if ((rooks & (square_bit[relative<us>(g1)] | square_bit[relative<us>(h1)]))
-        && (k == relative<us>(f1) || k == relative<us>(g1)))
+    if ((rooks & (square_bit[Side<us>::relative(g1)] | square_bit[Side<us>::relative(h1)]))
+        && (k == Side<us>::relative(f1) || k == Side<us>::relative(g1)))
         score -= trapped_rook_penalty;
-    if ((rooks & (square_bit[relative<us>(a1)] | square_bit[relative<us>(b1)]))
-        && (k == relative<us>(b1) || k == relative<us>(c1) || k == relative<us>(d1)))
+    if ((rooks & (square_bit[Side<us>::relative(a1)] | square_bit[Side<us>::relative(b1)]))
+        && (k == Side<us>::relative(b1) || k == Side<us>::relative(c1)
+            || k == Side<us>::relative(d1)))
         score -= trapped_rook_penalty;
     return score - missing_shield<us>(k);
 }
@@ -212,15 +202,15 @@ template <Colour us> std::int32_t king_score(int k)
 // A side without a king hands a1 on to the pawn stage.
 template <Colour us> int king_square()
 {
-    const u64 kings = pieces_of<us>()[king];
+    const u64 kings = Side<us>::pieces()[king];
     return kings ? bit_scan_forward(kings) : 0;
 }
 
 template <Colour us> const Square_table<std::int8_t>& pawn_placement(int k)
 {
     if (in_endgame<us>()) return pawn_end[us];
-    if (k == relative<us>(g1) || k == relative<us>(h1)) return pawn_king_side[us];
-    if (k == relative<us>(a1) || k == relative<us>(b1) || k == relative<us>(c1))
+    if (k == Side<us>::relative(g1) || k == Side<us>::relative(h1)) return pawn_king_side[us];
+    if (k == Side<us>::relative(a1) || k == Side<us>::relative(b1) || k == Side<us>::relative(c1))
         return pawn_queen_side[us];
     return pawn_centre[us];
 }
@@ -229,7 +219,7 @@ template <Colour us> const Square_table<std::int8_t>& pawn_placement(int k)
 // or behind it does not stop the bonus.
 template <Colour us> std::int32_t free_file_score(int s, u64 enemy_pawns)
 {
-    constexpr const auto& ahead = us == white ? ray_north : ray_south;
+    const auto& ahead = ray_ahead_of[us];
     if (ahead[s] & enemy_pawns) return 0;
     std::int32_t score = free_file_bonus;
     const int file = file_of(s);
@@ -249,10 +239,10 @@ template <Colour us> std::int32_t free_file_score(int s, u64 enemy_pawns)
 template <Colour us> std::int32_t pawn_score(int k)
 {
     const Square_table<std::int8_t>& placement = pawn_placement<us>(k);
-    const u64 enemy_pawns = pieces_of<opposite(us)>()[pawn];
+    const u64 enemy_pawns = Side<opposite(us)>::pieces()[pawn];
     std::array<int, 8> per_file {};
     std::int32_t score = 0;
-    for (u64 set = pieces_of<us>()[pawn]; set; set &= set - 1) {
+    for (u64 set = Side<us>::pieces()[pawn]; set; set &= set - 1) {
         const int s = bit_scan_forward(set);
         score += placement[s] + free_file_score<us>(s, enemy_pawns);
         ++per_file[file_of(s)];
@@ -264,8 +254,8 @@ template <Colour us> std::int32_t pawn_score(int k)
 
 template <Colour us> std::int32_t piece_score()
 {
-    const u64* own = pieces_of<us>();
-    const u64 own_all = us == white ? bitboard.all_white_piece : bitboard.all_black_piece;
+    const u64* own = Side<us>::pieces();
+    const u64 own_all = Side<us>::all();
     std::int32_t score = 0;
     for (u64 set = own[rook]; set; set &= set - 1)
         score += rook_file_mobility(bitboard.all_piece, own_all, bit_scan_forward(set));

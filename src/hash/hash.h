@@ -4,10 +4,9 @@
 
 #include "board/types.h"
 #include "movegen/move.h"
+#include "search/score.h"
 
 enum Hash_score_type : std::uint8_t { hash_exact = 1, hash_cut = 2, hash_all = 3 };
-
-inline constexpr std::int32_t no_score = -1000000000;
 
 // Two independent halves, each with its own key check, depth, age and replacement rule.
 struct Hash_entry {

@@ -1,6 +1,7 @@
 #include "movegen/check.h"
 
 #include "board/board.h"
+#include "board/side.h"
 #include "movegen/tables.h"
 
 namespace {
@@ -26,13 +27,12 @@ inline std::uint8_t slider_on(const Table& ray, int k, const std::uint8_t* names
 
 template <Colour side> std::uint8_t king_attacked_for()
 {
-    constexpr bool is_white = side == white;
-    const u64 kings = is_white ? bitboard.white_piece[king] : bitboard.black_piece[king];
+    using S = Side<side>;
+    const u64 kings = S::pieces()[king];
     if (kings == 0) return 0;
     const int k = bit_scan_forward(kings);
-    const std::uint8_t* names
-        = is_white ? bitboard.black_name_from_coord : bitboard.white_name_from_coord;
-    const u64* enemy = is_white ? bitboard.black_piece : bitboard.white_piece;
+    const std::uint8_t* names = Side<S::them>::names();
+    const u64* enemy = Side<S::them>::pieces();
 
     if (auto t = slider_on<true>(ray_north, k, names, rook)) return t;
     if (auto t = slider_on<false>(ray_west, k, names, rook)) return t;
@@ -46,15 +46,10 @@ template <Colour side> std::uint8_t king_attacked_for()
     if (king_attacks[k] & enemy[king]) return king;
 
     // Pawns attack from the rank ahead of the king; the file guards keep the squares on the board.
-    if constexpr (is_white) {
-        if (rank_of(k) == 7) return 0;
-        if (file_of(k) != 0 && names[k + 7] == pawn) return pawn;
-        if (file_of(k) != 7 && names[k + 9] == pawn) return pawn;
-    } else {
-        if (rank_of(k) == 0) return 0;
-        if (file_of(k) != 7 && names[k - 7] == pawn) return pawn;
-        if (file_of(k) != 0 && names[k - 9] == pawn) return pawn;
-    }
+    if (S::relative(k) >= 56) return 0;
+    const int ahead = k + S::forward;
+    if (file_of(k) != 0 && names[ahead - 1] == pawn) return pawn;
+    if (file_of(k) != 7 && names[ahead + 1] == pawn) return pawn;
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "movegen/generate.h"
 
 #include "board/board.h"
+#include "board/side.h"
 #include "movegen/tables.h"
 
 namespace {
@@ -71,58 +72,36 @@ inline void put_quiet(Move_list& list, int piece, int from, int to)
     list.move_count = static_cast<std::uint8_t>(n + 1);
 }
 
-template <Colour us> struct Side {
-    static constexpr Colour them = opposite(us);
-    static constexpr int forward = us == white ? 8 : -8;
-    static constexpr u64 promotion_from_rank = us == white ? rank_7 : rank_2;
-    static constexpr u64 double_push_rank = us == white ? rank_2 : rank_7;
+// Pawn ranks counted from the side's own back rank.
+template <Colour us> struct Pawn_ranks {
+    static constexpr u64 promotion_from = Side<us>::rank(6);
+    static constexpr u64 double_push_from = Side<us>::rank(1);
     // Pawns whose push stays short of the last rank.
-    static constexpr u64 push_from_ranks = us == white ? ~(rank_7 | rank_8) : ~(rank_1 | rank_2);
-    static constexpr u64 en_passant_rank = us == white ? rank_1 << 32 : rank_1 << 24;
-    static constexpr int back_rank = us == white ? 0 : 56;
-    static constexpr const Table& pawn_attacks
-        = us == white ? white_pawn_attacks : black_pawn_attacks;
-
-    static const u64* own_pieces()
-    {
-        return us == white ? bitboard.white_piece : bitboard.black_piece;
-    }
-    static u64 enemy() { return us == white ? bitboard.all_black_piece : bitboard.all_white_piece; }
-    static const std::uint8_t* enemy_names()
-    {
-        return us == white ? bitboard.black_name_from_coord : bitboard.white_name_from_coord;
-    }
-    static std::uint8_t castling_queen()
-    {
-        return us == white ? bitboard.castling_Q : bitboard.castling_q;
-    }
-    static std::uint8_t castling_king()
-    {
-        return us == white ? bitboard.castling_K : bitboard.castling_k;
-    }
+    static constexpr u64 push_from = ~(Side<us>::rank(6) | Side<us>::rank(7));
+    static constexpr u64 en_passant_from = Side<us>::rank(4);
 };
 
 template <Colour us> void generate_pawn_captures(Move_list& out)
 {
     using S = Side<us>;
-    const u64 enemy = S::enemy();
-    const std::uint8_t* names = S::enemy_names();
-    for_each_square(S::own_pieces()[pawn], [&](int s) {
-        if (square_bit[s] & S::promotion_from_rank) {
+    const u64 enemy = Side<S::them>::all();
+    const std::uint8_t* names = Side<S::them>::names();
+    for_each_square(S::pieces()[pawn], [&](int s) {
+        if (square_bit[s] & Pawn_ranks<us>::promotion_from) {
             const int push = s + S::forward;
             if ((bitboard.all_piece & square_bit[push]) == 0)
                 for (int kind : { promote_queen, promote_rook, promote_bishop, promote_knight })
                     put_move(out, pawn, s, push, kind, 0, kind);
-            for_each_square(S::pawn_attacks[s] & enemy, [&](int t) {
+            for_each_square(pawn_attacks_of[us][s] & enemy, [&](int t) {
                 for (int kind : { capture_promote_queen, capture_promote_rook,
                          capture_promote_bishop, capture_promote_knight })
                     put_move(out, pawn, s, t, kind, names[t], kind);
             });
             return;
         }
-        for_each_square(S::pawn_attacks[s] & enemy,
+        for_each_square(pawn_attacks_of[us][s] & enemy,
             [&](int t) { put_move(out, pawn, s, t, capture, names[t], 10 * names[t] - pawn); });
-        if ((square_bit[s] & S::en_passant_rank) && bitboard.taking_passage_yes == 1) {
+        if ((square_bit[s] & Pawn_ranks<us>::en_passant_from) && bitboard.taking_passage_yes == 1) {
             const int e = bitboard.taking_passage_y * 8 + bitboard.taking_passage_x;
             const int right = s + S::forward + 1;
             const int left = s + S::forward - 1;
@@ -138,9 +117,9 @@ template <Colour us> void generate_pawn_captures(Move_list& out)
 template <Colour us> void generate_jump_captures(Move_list& out, int piece, const Table& attacks)
 {
     using S = Side<us>;
-    const std::uint8_t* names = S::enemy_names();
-    for_each_square(S::own_pieces()[piece], [&](int s) {
-        for_each_square(attacks[s] & S::enemy(),
+    const std::uint8_t* names = Side<S::them>::names();
+    for_each_square(S::pieces()[piece], [&](int s) {
+        for_each_square(attacks[s] & Side<S::them>::all(),
             [&](int t) { put_move(out, piece, s, t, capture, names[t], 10 * names[t] - piece); });
     });
 }
@@ -149,11 +128,11 @@ template <Colour us, std::size_t n>
 void generate_slider_captures(Move_list& out, int piece, const Ray (&rays)[n])
 {
     using S = Side<us>;
-    const std::uint8_t* names = S::enemy_names();
-    for_each_square(S::own_pieces()[piece], [&](int s) {
+    const std::uint8_t* names = Side<S::them>::names();
+    for_each_square(S::pieces()[piece], [&](int s) {
         for (const Ray& ray : rays) {
             const int b = nearest_blocker(ray, s, bitboard.all_piece);
-            if (b >= 0 && (square_bit[b] & S::enemy()))
+            if (b >= 0 && (square_bit[b] & Side<S::them>::all()))
                 put_move(out, piece, s, b, capture, names[b], 10 * names[b] - piece);
         }
     });
@@ -162,11 +141,11 @@ void generate_slider_captures(Move_list& out, int piece, const Ray (&rays)[n])
 template <Colour us> void generate_king_captures(Move_list& out)
 {
     using S = Side<us>;
-    const u64 kings = S::own_pieces()[king];
+    const u64 kings = S::pieces()[king];
     if (kings == 0) return;
     const int s = bit_scan_forward(kings);
-    const std::uint8_t* names = S::enemy_names();
-    for_each_square(king_attacks[s] & S::enemy(),
+    const std::uint8_t* names = Side<S::them>::names();
+    for_each_square(king_attacks[s] & Side<S::them>::all(),
         [&](int t) { put_move(out, king, s, t, capture, names[t], 10 * names[t] - king); });
 }
 
@@ -202,27 +181,26 @@ template <Colour us> bool castling_path_safe(int first_square)
 template <Colour us> void generate_king_quiet(Move_list& list)
 {
     using S = Side<us>;
-    const u64 kings = S::own_pieces()[king];
+    const u64 kings = S::pieces()[king];
     if (kings == 0) return;
     const int s = bit_scan_forward(kings);
     const u64 empty = ~bitboard.all_piece;
     for_each_square(king_attacks[s] & empty, [&](int t) { put_quiet(list, king, s, t); });
 
-    constexpr int c = S::back_rank + 2;
-    constexpr int g = S::back_rank + 6;
-    constexpr u64 queen_side_between = u64 { 0b1110 } << S::back_rank;
-    constexpr u64 king_side_between = u64 { 0b1100000 } << S::back_rank;
+    constexpr int c = S::relative(2);
+    constexpr int g = S::relative(6);
+    constexpr u64 queen_side_between = u64 { 0b1110 } << S::queen_rook;
+    constexpr u64 king_side_between = u64 { 0b1100000 } << S::queen_rook;
     // A right from a FEN text whose king or rook is off its square would move a piece that is
     // not there: the king would jump from elsewhere, or a rook appear out of an empty square.
-    if (s != S::back_rank + 4) return;
-    const u64 rooks = S::own_pieces()[rook];
-    if (S::castling_queen() != 0 && (rooks & square_bit[S::back_rank]) != 0
+    if (s != S::king_home) return;
+    const u64 rooks = S::pieces()[rook];
+    if (S::castling_queen() != 0 && (rooks & square_bit[S::queen_rook]) != 0
         && (bitboard.all_piece & queen_side_between) == 0 && castling_path_safe<us>(c)) {
         add_move(list, king, s, c, castle_queen_side, 0);
     }
-    if (S::castling_king() != 0 && (rooks & square_bit[S::back_rank + 7]) != 0
-        && (bitboard.all_piece & king_side_between) == 0
-        && castling_path_safe<us>(S::back_rank + 4)) {
+    if (S::castling_king() != 0 && (rooks & square_bit[S::king_rook]) != 0
+        && (bitboard.all_piece & king_side_between) == 0 && castling_path_safe<us>(S::king_home)) {
         add_move(list, king, s, g, castle_king_side, 0);
     }
 }
@@ -231,7 +209,7 @@ template <Colour us, std::size_t n>
 void generate_slider_quiet(Move_list& out, int piece, const Ray (&rays)[n])
 {
     using S = Side<us>;
-    for_each_square(S::own_pieces()[piece], [&](int s) {
+    for_each_square(S::pieces()[piece], [&](int s) {
         for (const Ray& ray : rays)
             for_each_square(open_squares(ray, s, bitboard.all_piece),
                 [&](int t) { put_quiet(out, piece, s, t); });
@@ -242,16 +220,11 @@ template <Colour us> void generate_pawn_pushes(Move_list& out)
 {
     using S = Side<us>;
     const u64 empty = ~bitboard.all_piece;
-    for_each_square(S::own_pieces()[pawn], [&](int s) {
+    for_each_square(S::pieces()[pawn], [&](int s) {
         const u64 p = square_bit[s];
-        u64 targets;
-        if constexpr (us == white) {
-            const u64 x = p | (((p & S::double_push_rank) << 8) & empty);
-            targets = ((x & S::push_from_ranks) << 8) & empty;
-        } else {
-            const u64 x = p | (((p & S::double_push_rank) >> 8) & empty);
-            targets = ((x & S::push_from_ranks) >> 8) & empty;
-        }
+        using P = Pawn_ranks<us>;
+        const u64 x = p | (S::step_forward(p & P::double_push_from) & empty);
+        const u64 targets = S::step_forward(x & P::push_from) & empty;
         // Ascending order: White's single push comes first, Black's double push.
         for_each_square(targets, [&](int t) { put_quiet(out, pawn, s, t); });
     });
@@ -263,7 +236,7 @@ template <Colour us> void generate_quiet_for(Move_list& list)
     generate_slider_quiet<us>(list, queen, queen_rays);
     generate_slider_quiet<us>(list, rook, rook_rays);
     generate_slider_quiet<us>(list, bishop, bishop_rays);
-    for_each_square(Side<us>::own_pieces()[knight], [&](int s) {
+    for_each_square(Side<us>::pieces()[knight], [&](int s) {
         for_each_square(
             knight_attacks[s] & ~bitboard.all_piece, [&](int t) { put_quiet(list, knight, s, t); });
     });
@@ -272,28 +245,34 @@ template <Colour us> void generate_quiet_for(Move_list& list)
 
 // Castling-square test for a square of the mover's back rank; rays leading off the board from
 // that rank are not looked at, which is sound for c1..g1 and c8..g8 only.
+// The rays that lead from a back-rank square onto the board, in the order they are looked at.
+template <Colour attacker> struct Back_rank_rays;
+template <> struct Back_rank_rays<white> {
+    static constexpr Ray orthogonal[] { west, south, east };
+    static constexpr Ray diagonal[] { south_west, south_east };
+};
+template <> struct Back_rank_rays<black> {
+    static constexpr Ray orthogonal[] { north, west, east };
+    static constexpr Ray diagonal[] { north_east, north_west };
+};
+
 template <Colour attacker> std::uint8_t back_rank_square_attacked(int q)
 {
-    constexpr bool white_attacks = attacker == white;
-    const std::uint8_t* names
-        = white_attacks ? bitboard.white_name_from_coord : bitboard.black_name_from_coord;
-    const u64* pieces = white_attacks ? bitboard.white_piece : bitboard.black_piece;
-    const Ray orthogonal[] { white_attacks ? west : north, white_attacks ? south : west, east };
-    const Ray diagonal[] { white_attacks ? south_west : north_east,
-        white_attacks ? south_east : north_west };
-    for (const Ray& ray : orthogonal) {
+    using A = Side<attacker>;
+    const std::uint8_t* names = A::names();
+    const u64* pieces = A::pieces();
+    for (const Ray& ray : Back_rank_rays<attacker>::orthogonal) {
         const int b = nearest_blocker(ray, q, bitboard.all_piece);
         if (b >= 0 && (names[b] == rook || names[b] == queen)) return names[b];
     }
-    for (const Ray& ray : diagonal) {
+    for (const Ray& ray : Back_rank_rays<attacker>::diagonal) {
         const int b = nearest_blocker(ray, q, bitboard.all_piece);
         if (b >= 0 && (names[b] == bishop || names[b] == queen)) return names[b];
     }
     if (knight_attacks[q] & pieces[knight]) return knight;
     if (king_attacks[q] & pieces[king]) return king;
-    const int near = white_attacks ? q - 7 : q + 7;
-    const int far = white_attacks ? q - 9 : q + 9;
-    if (names[near] == pawn || names[far] == pawn) return pawn;
+    const int behind = q - A::forward;
+    if (names[behind + 1] == pawn || names[behind - 1] == pawn) return pawn;
     return 0;
 }
 

@@ -11,4 +11,3 @@ u64 perft(int depth);
 
 // The same, split by legal root move in generation order.
 void perft_divide(int depth, const std::function<void(Move, u64)>& per_root_move);
-

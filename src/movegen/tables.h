@@ -74,6 +74,13 @@ inline constexpr auto ray_south_west = tables_detail::ray(-1, -1);
 inline constexpr auto white_pawn_attacks = tables_detail::pawn_attacks(1);
 inline constexpr auto black_pawn_attacks = tables_detail::pawn_attacks(-1);
 
+// Indexed by the colour code (black 0, white 1), so one body serves both sides.
+inline constexpr std::array<tables_detail::Table, 2> pawn_attacks_of { black_pawn_attacks,
+    white_pawn_attacks };
+
+// The file ahead of a pawn of each colour, indexed like pawn_attacks_of.
+inline constexpr std::array<tables_detail::Table, 2> ray_ahead_of { ray_south, ray_north };
+
 inline constexpr std::array<int, 5> white_castling_squares { 2, 3, 4, 5, 6 };
 inline constexpr std::array<int, 5> black_castling_squares { 58, 59, 60, 61, 62 };
 

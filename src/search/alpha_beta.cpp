@@ -3,13 +3,14 @@
 #include "board/board.h"
 #include "board/keys.h"
 #include "board/make_move.h"
+#include "board/side.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
 #include "movegen/check.h"
 #include "movegen/generate.h"
-#include "search/bounds.h"
 #include "search/memory.h"
 #include "search/quiescence.h"
+#include "search/score.h"
 #include "uci/input.h"
 #include "uci/position.h"
 
@@ -30,30 +31,6 @@ bool is_repetition(std::uint8_t ply)
 }
 
 namespace {
-
-struct Window {
-    std::int32_t alpha;
-    std::int32_t beta;
-};
-
-// The null window sits on the side's own bound: White tests whether it can beat alpha, Black
-// whether it can get below beta.
-template <Colour us> constexpr Window own_null_window(std::int32_t alpha, std::int32_t beta)
-{
-    if constexpr (us == white)
-        return { alpha, alpha + 1 };
-    else
-        return { beta - 1, beta };
-}
-
-// ...and the verification of a null move sits on the other bound, the one it claims to reach.
-template <Colour us> constexpr Window other_null_window(std::int32_t alpha, std::int32_t beta)
-{
-    if constexpr (us == white)
-        return { beta - 1, beta };
-    else
-        return { alpha, alpha + 1 };
-}
 
 template <Colour us>
 std::int32_t look_hash_score(
@@ -88,8 +65,8 @@ template <Colour us>
 std::int32_t razoring(std::int32_t alpha, std::int32_t beta, std::uint8_t ply, std::uint8_t rem,
     std::int32_t material, std::int32_t& estimate)
 {
-    constexpr int sign = us == white ? 1 : -1;
-    const std::int32_t other_bound = us == white ? beta : alpha;
+    constexpr int sign = Side<us>::sign;
+    const std::int32_t other_bound = cut_bound<us>(alpha, beta);
     const std::int32_t r = other_bound - sign * razor_margin[rem];
     if (!better<us>(r, material)) return no_score;
     const std::int32_t q = quiescence<us>(alpha, beta, ply, 0);
@@ -103,8 +80,8 @@ template <Colour us>
 std::int32_t static_futility(std::int32_t alpha, std::int32_t beta, std::uint8_t rem,
     std::int32_t material, std::int32_t estimate)
 {
-    constexpr int sign = us == white ? 1 : -1;
-    const std::int32_t other_bound = us == white ? beta : alpha;
+    constexpr int sign = Side<us>::sign;
+    const std::int32_t other_bound = cut_bound<us>(alpha, beta);
     const std::int32_t f = other_bound + sign * futility_margin[rem];
     if (!reaches<us>(estimate, f)) return no_score;
     const std::int32_t e = evaluate() + material;
@@ -148,7 +125,7 @@ std::int32_t null_move(Search_control& control, std::int32_t alpha, std::int32_t
     bitboard.taking_passage_y = passage_y;
     bitboard.hash_key = node_key;
 
-    const std::int32_t other_bound = us == white ? beta : alpha;
+    const std::int32_t other_bound = cut_bound<us>(alpha, beta);
     if (!reaches<us>(s, other_bound)) return no_score;
     if (rem < 6) return other_bound;
 
@@ -203,7 +180,7 @@ std::int32_t search_move(Search_control& control, std::int32_t alpha, std::int32
     const Window narrow = own_null_window<us>(alpha, beta);
     if (late_move_reducible(kind, index, move, ply, gives_check, in_check, d)) {
         const std::int32_t s = child(narrow, d - 1, 0, 0);
-        const std::int32_t own_bound = us == white ? alpha : beta;
+        const std::int32_t own_bound = moving_bound<us>(alpha, beta);
         if (!better<us>(s, own_bound)) return s;
     }
     std::int32_t s = child(narrow, d, 0, check);
@@ -217,10 +194,9 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
     std::uint8_t in_check, std::uint8_t null_done)
 {
     constexpr Colour them = opposite(us);
-    constexpr int sign = us == white ? 1 : -1;
-    // White raises alpha and cuts at beta; Black lowers beta and cuts at alpha.
-    std::int32_t& own_bound = us == white ? alpha : beta;
-    const std::int32_t& other_bound = us == white ? beta : alpha;
+    constexpr int sign = Side<us>::sign;
+    std::int32_t& own_bound = moving_bound<us>(alpha, beta);
+    const std::int32_t& other_bound = cut_bound<us>(alpha, beta);
 
     // Once stopped, nothing searched any more can count: every node returns at once.
     if (control.stop_search == 1) return 0;

@@ -6,12 +6,7 @@
 #include "board/types.h"
 #include "movegen/move.h"
 #include "search/control.h"
-
-// Scores are White's view at every ply: White maximises, Black minimises.
-inline constexpr std::int32_t infinite_score = 9999999;
-// A side mated at ply p scores mate_score - 1000 * p for its opponent, so nearer mates weigh more.
-inline constexpr std::int32_t mate_score = 1000000;
-inline constexpr std::int32_t mate_ply_step = 1000;
+#include "search/score.h"
 
 // Indexed by the remaining depth; only 1 to 3 occur.
 inline constexpr std::array<std::int32_t, 6> razor_margin { 150, 150, 200, 300, 400, 1000 };

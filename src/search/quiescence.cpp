@@ -2,12 +2,13 @@
 
 #include "board/board.h"
 #include "board/make_move.h"
+#include "board/side.h"
 #include "eval/evaluate.h"
 #include "movegen/generate.h"
 #include "search/alpha_beta.h"
-#include "search/bounds.h"
 #include "search/control.h"
 #include "search/memory.h"
+#include "search/score.h"
 #include "uci/input.h"
 
 Move_list quiescence_lists[ply_slots];
@@ -23,9 +24,9 @@ namespace {
 template <Colour us> void delta_prune(std::int32_t& stand_pat, std::int32_t bound)
 {
     // White's bound is alpha and the hopeless scores lie below it; Black's is beta, above.
-    constexpr int sign = us == white ? 1 : -1;
-    u64& enemy = us == white ? bitboard.all_black_piece : bitboard.all_white_piece;
-    const u64* enemy_piece = us == white ? bitboard.black_piece : bitboard.white_piece;
+    constexpr int sign = Side<us>::sign;
+    u64& enemy = Side<opposite(us)>::all();
+    const u64* enemy_piece = Side<opposite(us)>::pieces();
     const std::int32_t shortfall = sign * (bound - stand_pat);
 
     enemy ^= enemy_piece[pawn];
@@ -41,11 +42,10 @@ std::int32_t quiescence_node(
     std::int32_t alpha, std::int32_t beta, std::uint8_t ply, std::uint8_t pv_node)
 {
     constexpr Colour them = opposite(us);
-    constexpr int sign = us == white ? 1 : -1;
-    // White raises alpha and stops at beta; Black lowers beta and stops at alpha.
-    std::int32_t& own_bound = us == white ? alpha : beta;
-    const std::int32_t& other_bound = us == white ? beta : alpha;
-    u64& enemy = us == white ? bitboard.all_black_piece : bitboard.all_white_piece;
+    constexpr int sign = Side<us>::sign;
+    std::int32_t& own_bound = moving_bound<us>(alpha, beta);
+    const std::int32_t& other_bound = cut_bound<us>(alpha, beta);
+    u64& enemy = Side<them>::all();
 
     Search_control& control = search_control;
     if (control.stop_search == 1) return 0;

@@ -5,12 +5,13 @@
 #include "board/board.h"
 #include "board/keys.h"
 #include "board/make_move.h"
+#include "board/side.h"
 #include "hash/hash.h"
 #include "movegen/check.h"
 #include "search/alpha_beta.h"
-#include "search/bounds.h"
 #include "search/control.h"
 #include "search/memory.h"
+#include "search/score.h"
 #include "uci/reports.h"
 
 namespace {
@@ -18,10 +19,8 @@ namespace {
 template <Colour us> std::int32_t root_search(std::uint8_t depth)
 {
     constexpr Colour them = opposite(us);
-    constexpr int sign = us == white ? 1 : -1;
+    constexpr int sign = Side<us>::sign;
     constexpr std::int32_t illegal_key = -sign * mate_score;
-    constexpr const char* value_error
-        = us == white ? "ERROR white value \n" : "ERROR black value \n";
     Search_control& control = search_control;
 
     if (control.stop_search == 1) return 0;
@@ -74,17 +73,15 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
             return alpha_beta<them>(control, alpha, beta, d, 1, kind, pv, check, 0);
         };
         // The full window keeps the root's bound and opens the other end.
-        const auto full_alpha = us == white ? bound : -infinite_score;
-        const auto full_beta = us == white ? infinite_score : bound;
+        Window full { -infinite_score, infinite_score };
+        moving_bound<us>(full.alpha, full.beta) = bound;
         std::int32_t s;
         if (i == 0) {
-            s = child(full_alpha, full_beta, 1);
+            s = child(full.alpha, full.beta, 1);
         } else {
-            if constexpr (us == white)
-                s = child(bound, bound + 1, 0);
-            else
-                s = child(bound - 1, bound, 0);
-            if (better<us>(s, bound)) s = child(full_alpha, full_beta, 1);
+            const Window narrow = own_null_window<us>(bound, bound);
+            s = child(narrow.alpha, narrow.beta, 0);
+            if (better<us>(s, bound)) s = child(full.alpha, full.beta, 1);
         }
 
         unmake_move<us>(0, list, index);
@@ -103,7 +100,7 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
                 bound = s;
                 pv_changed = true;
                 pv_save(local);
-                if (s != local.score_move) std::fputs(value_error, stdout);
+                if (s != local.score_move) std::printf("ERROR %s value \n", Side<us>::name);
             }
         }
         if (stopped) break;

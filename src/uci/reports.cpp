@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "search/control.h"
+#include "search/score.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ namespace {
 // and depth is shown only as an empty line.
 std::int32_t last_score = 0;
 std::uint8_t last_depth = 0;
-
-constexpr std::int64_t mate_threshold = 900000;
 
 // One report line (or block) assembled in place, so it reaches the interface in one write.
 // The longest is a root line of 101 moves at up to seven characters each, plus its header.
