@@ -20,8 +20,6 @@ u64 root_hash_key;
 
 namespace {
 
-constexpr int last_iteration = 50;
-
 template <Colour us> void generate_root_list(Move_list& list)
 {
     generate_captures<us>(list);
@@ -99,7 +97,7 @@ void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Sear
 
     std::uint8_t d = 1;
     if (depth_limit != 0) {
-        while (mate_found == 0 && d <= last_iteration && search_control.stop_search == 0) {
+        while (mate_found == 0 && d <= max_search_depth && search_control.stop_search == 0) {
             for (int p = 0; p < ply_slots; ++p) {
                 killer_1[p] = no_move;
                 killer_2[p] = no_move;

@@ -7,6 +7,9 @@
 extern std::int32_t test_eval;
 extern u64 root_hash_key;
 
+// The deepest iteration any search runs: "go infinite" and the time controls search up to it.
+inline constexpr std::uint8_t max_search_depth = 50;
+
 // What a GUI may ask beyond a depth and a soft time: a hard limit on the whole search's time,
 // a number of positions, and analysis that answers only after "stop".
 struct Search_limits {

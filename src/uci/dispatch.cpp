@@ -1,5 +1,6 @@
 #include "uci/dispatch.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "hash/hash.h"
 #include "uci/go.h"
 #include "uci/input.h"
+#include "uci/number.h"
 #include "uci/position.h"
 
 namespace {
@@ -21,24 +23,11 @@ constexpr const char* identification = "id name Quill_j4_3_Beta_6_2_2011\n"
                                        "id author Dorvalle Velmir\n"
                                        "option name Hash type spin default 1 min 1 max 1024\n";
 
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// The standard atoi reading (blanks, sign, digits); a number out of the int range saturates
-// as the C library's conversion does, instead of being undefined.
+// The atoi reading, saturated at the int range rather than undefined beyond it.
 int text_to_int(const char* text)
 {
-    while (is_space(*text)) ++text;
-    const bool negative = *text == '-';
-    if (*text == '-' || *text == '+') ++text;
-    long long value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
-    return static_cast<int>(value);
+    const long long value = read_integer(text);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 void identify()

@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "hash/hash.h"
 #include "search/Iterative_Deepening.h"
+#include "uci/number.h"
 #include "uci/position.h"
 
 Go_limits go_limits;
@@ -17,7 +18,6 @@ constexpr double no_time = -1;
 constexpr std::uint8_t no_depth = 255;
 
 constexpr Go_limits missing_limits { no_time, no_time, 0, 0, no_depth, no_time, 255, 0, 0, 0 };
-constexpr std::uint8_t last_depth = 50;
 
 // Of the time left on the clock, one move may use at most this share, less the safety margin.
 constexpr double clock_share = 0.5;
@@ -33,8 +33,8 @@ double within_budget(double seconds)
 enum class Extent { to_end, to_blank };
 
 // The number after `keyword` and the one blank that follows it, read like atoi but without its
-// undefined overflow: strtol clamps, then the result is cut to int as glibc's atoi does. A
-// keyword at the end of the line reads as 0, like a number that does not parse.
+// undefined overflow: the reading clamps, then an int result is cut to int as glibc's atoi cuts
+// its long. A keyword at the end of the line reads as 0, like a number that does not parse.
 template <typename Number>
 bool read_number(const std::string& line, const char* keyword, Extent extent, Number& value)
 {
@@ -49,10 +49,7 @@ bool read_number(const std::string& line, const char* keyword, Extent extent, Nu
         if (blank != std::string::npos) end = blank;
     }
     const std::string text = line.substr(start, end - start);
-    if constexpr (sizeof(Number) > sizeof(int))
-        value = std::strtoll(text.c_str(), nullptr, 10);
-    else
-        value = static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+    value = static_cast<Number>(read_integer(text.c_str()));
     return true;
 }
 
@@ -100,11 +97,11 @@ Allotment allot_time()
     if (go_limits.depth != no_depth) {
         allotment.depth_limit = go_limits.depth;
     } else if (go_limits.infinite == 1) {
-        allotment.depth_limit = last_depth;
+        allotment.depth_limit = max_search_depth;
     } else if (go_limits.movetime != no_time) {
         allotment.time_limit = go_limits.movetime;
         allotment.hard_limit = within_budget(go_limits.movetime);
-        allotment.depth_limit = last_depth;
+        allotment.depth_limit = max_search_depth;
     } else if (go_limits.wtime != no_time || go_limits.btime != no_time) {
         int moves_left = 60 - history_count / 2;
         if (moves_left < 20) moves_left = 20;
@@ -114,15 +111,15 @@ Allotment allot_time()
         allotment.time_limit = clock / moves_left + 0.2 * increment;
         // The increment arrives only after the move: the cap counts the clock alone.
         if (clock != no_time) allotment.hard_limit = within_budget(clock * clock_share);
-        allotment.depth_limit = last_depth;
+        allotment.depth_limit = max_search_depth;
     }
     if (allotment.time_limit != no_time) allotment.time_limit /= 3;
     if (allotment.depth_limit == 0 && (go_limits.nodes > 0 || go_limits.mate > 0))
-        allotment.depth_limit = last_depth;
+        allotment.depth_limit = max_search_depth;
     if (go_limits.depth == no_depth && go_limits.mate > 0) {
         // A mate in n moves lies within 2n - 1 plies.
         const std::int64_t plies
-            = go_limits.mate < last_depth ? 2 * go_limits.mate - 1 : last_depth;
+            = go_limits.mate < max_search_depth ? 2 * go_limits.mate - 1 : max_search_depth;
         allotment.depth_limit
             = static_cast<std::uint8_t>(std::min<std::int64_t>(allotment.depth_limit, plies));
     }
