@@ -243,3 +243,9 @@ std::int32_t material_of(const u64 (&pieces)[7])
 
 std::int32_t material_white() { return material_of(bitboard.white_piece); }
 std::int32_t material_black() { return material_of(bitboard.black_piece); }
+
+void reset_material_values()
+{
+    bitboard.value_white_material = static_cast<std::uint16_t>(material_white());
+    bitboard.value_black_material = static_cast<std::uint16_t>(material_black());
+}

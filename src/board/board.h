@@ -81,3 +81,5 @@ void test_bitboard(const Test_bitboard& snapshot);
 
 std::int32_t material_white();
 std::int32_t material_black();
+// The incremental material fields, recounted from the pieces; a search starts from them.
+void reset_material_values();

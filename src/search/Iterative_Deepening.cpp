@@ -64,19 +64,13 @@ void set_gui_limits(const Search_limits& limits)
 
 void prepare_search(double time_limit, const Search_limits& limits)
 {
-    search_control.time_max = 15 * time_limit;
-    set_gui_limits(limits);
-    bitboard.value_white_material = static_cast<std::uint16_t>(material_white());
-    bitboard.value_black_material = static_cast<std::uint16_t>(material_black());
+    reset_material_values();
     test_eval = std::int32_t { bitboard.value_white_material }
         - std::int32_t { bitboard.value_black_material };
     compute_hash_key();
-    // Small distinct values that no real key will equal.
-    for (int i = 0; i < ply_slots; ++i) path_keys[i] = static_cast<u64>(i);
-    path_keys[0] = bitboard.hash_key;
     root_hash_key = bitboard.hash_key;
-    search_control.poll_count = 0;
-    search_control.stop_search = 0;
+    reset_search_control(15 * time_limit);
+    set_gui_limits(limits);
 
     Move_list& list = search_control.root_list;
     if (bitboard.colour_move == white) {
@@ -98,10 +92,7 @@ void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Sear
     std::uint8_t d = 1;
     if (depth_limit != 0) {
         while (mate_found == 0 && d <= max_search_depth && search_control.stop_search == 0) {
-            for (int p = 0; p < ply_slots; ++p) {
-                killer_1[p] = no_move;
-                killer_2[p] = no_move;
-            }
+            reset_search_memory();
             nodes_root = 0;
             search_control.nodes = 0;
             time_start = clock_ms();

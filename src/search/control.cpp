@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "board/board.h"
+
 Search_control search_control;
 
 u64 nodes_root;
@@ -12,6 +14,22 @@ u64 path_keys[ply_slots];
 
 u64 nodes_searched;
 u64 positions_visited;
+
+void reset_search_control(double time_max)
+{
+    Search_control& control = search_control;
+    control.poll_count = 0;
+    control.stop_search = 0;
+    control.nodes = 0;
+    control.null_move_allowed = 1;
+    control.time_max = time_max;
+    control.positions_limit = 0;
+    control.deadline_ms = 0;
+    control.wait_for_stop = 0;
+    nodes_root = 0;
+    for (int i = 0; i < ply_slots; ++i) path_keys[i] = static_cast<u64>(i);
+    path_keys[0] = bitboard.hash_key;
+}
 
 namespace {
 // Taken during static initialisation, so readings count from program start.

@@ -38,5 +38,10 @@ extern u64 path_keys[ply_slots];
 extern u64 nodes_searched;
 extern u64 positions_visited;
 
+// A search that has not begun: nothing counted, no stop, no poll yet, no limits but
+// `time_max`; the path holds the position on the board at ply 0 and small distinct values that
+// no real key will equal above it.
+void reset_search_control(double time_max);
+
 // Elapsed real time in milliseconds since the program started.
 std::int64_t clock_ms();

@@ -43,3 +43,11 @@ void pv_close(std::uint8_t ply, std::int32_t score)
     PV_best_point.score_move = score;
     PV_best_point.pv_length = ply;
 }
+
+void reset_search_memory()
+{
+    for (int p = 0; p < ply_slots; ++p) {
+        killer_1[p] = no_move;
+        killer_2[p] = no_move;
+    }
+}

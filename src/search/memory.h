@@ -19,6 +19,9 @@ extern PV_line current_line;
 extern Move killer_1[ply_slots];
 extern Move killer_2[ply_slots];
 
+// No killers at any ply: each iteration starts without them.
+void reset_search_memory();
+
 void save_killer(const Move_list& list, std::uint8_t index, std::uint8_t ply);
 void apply_killers(std::uint8_t ply, Move_list& list, std::uint8_t position);
 void pv_save(PV_line& local);

@@ -105,15 +105,20 @@ void text_to_move(const std::string& text)
         make_move_black(0, list, index);
 }
 
+void reset_game_history()
+{
+    for (int i = 0; i < history_size; ++i) history_keys[i] = static_cast<u64>(i);
+    history_keys[0] = bitboard.hash_key;
+    history_count = 0;
+}
+
 void parse_position(const std::string& line)
 {
     const bool has_fen = line.compare(0, 12, "position fen") == 0;
     fen_to_bitboard(has_fen ? line : std::string(start_fen_text));
 
-    for (int i = 0; i < history_size; ++i) history_keys[i] = static_cast<u64>(i);
     compute_hash_key();
-    history_keys[0] = bitboard.hash_key;
-    history_count = 0;
+    reset_game_history();
 
     const std::size_t moves = line.find("moves");
     if (moves == std::string::npos) return;

@@ -13,5 +13,9 @@ inline constexpr int history_size = 1000;
 extern u64 history_keys[history_size];
 extern std::uint16_t history_count;
 
+// A game that starts at the position on the board: its key first, then small distinct values
+// that no real key will equal.
+void reset_game_history();
+
 void parse_position(const std::string& line);
 void text_to_move(const std::string& text);

@@ -10,7 +10,7 @@
 
 namespace {
 
-// Kept across iterations and searches on purpose: a root line that repeats the last one's score
+// Kept across iterations, searches and games on purpose: a root line that repeats the last one's score
 // and depth is shown only as an empty line.
 std::int32_t last_score = 0;
 std::uint8_t last_depth = 0;

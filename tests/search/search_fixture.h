@@ -36,20 +36,10 @@ inline void prepare(const std::string& fen)
 {
     init_engine();
     test_support::load(fen);
-    bitboard.value_white_material = static_cast<std::uint16_t>(material_white());
-    bitboard.value_black_material = static_cast<std::uint16_t>(material_black());
-    for (int i = 0; i < ply_slots; ++i) path_keys[i] = static_cast<u64>(i);
-    path_keys[0] = bitboard.hash_key;
-    for (int i = 0; i < history_size; ++i) history_keys[i] = static_cast<u64>(i);
-    history_keys[0] = bitboard.hash_key;
-    history_count = 0;
-    search_control.poll_count = 0;
-    search_control.stop_search = 0;
-    search_control.nodes = 0;
-    nodes_root = 0;
-    search_control.null_move_allowed = 1;
-    search_control.time_max = -15;
-    for (int p = 0; p < ply_slots; ++p) killer_1[p] = killer_2[p] = no_move;
+    reset_material_values();
+    reset_game_history();
+    reset_search_control(-15);
+    reset_search_memory();
     positions_visited = 0;
 }
 
