@@ -249,3 +249,40 @@ void reset_material_values()
     bitboard.value_white_material = static_cast<std::uint16_t>(material_white());
     bitboard.value_black_material = static_cast<std::uint16_t>(material_black());
 }
+
+namespace {
+
+const char* side_fault(u64 all, const u64 (&sets)[7], const std::uint8_t (&names)[64])
+{
+    if (sets[0] != 0) return "type set 0 is filled";
+    u64 union_of_types = 0;
+    for (int type = 1; type <= 6; ++type) {
+        if ((union_of_types & sets[type]) != 0) return "type sets overlap";
+        union_of_types |= sets[type];
+    }
+    if (union_of_types != all) return "type sets do not make up the colour set";
+    for (int square = 0; square < 64; ++square) {
+        const u64 bit = u64 { 1 } << square;
+        const int name = names[square];
+        if (name > 6) return "square table holds no piece type";
+        if ((name == 0) != ((all & bit) == 0)) return "square table disagrees with colour set";
+        if (name != 0 && (sets[name] & bit) == 0) return "square table disagrees with type set";
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const char* board_fault()
+{
+    const Board& b = bitboard;
+    if ((b.all_white_piece & b.all_black_piece) != 0) return "colour sets overlap";
+    if (b.all_piece != (b.all_white_piece | b.all_black_piece)) return "all_piece";
+    if (const char* fault = side_fault(b.all_white_piece, b.white_piece, b.white_name_from_coord))
+        return fault;
+    if (const char* fault = side_fault(b.all_black_piece, b.black_piece, b.black_name_from_coord))
+        return fault;
+    if (b.colour_move > 1) return "side to move";
+    if (b.taking_passage_yes > 1) return "en-passant flag";
+    return nullptr;
+}

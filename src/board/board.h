@@ -75,6 +75,11 @@ struct Test_bitboard {
     std::uint16_t test_value_black_material;
 };
 
+// The first invariant of the board record that does not hold (the sets of each colour and type
+// agree with one another and with the square tables, the flags are 0 or 1), or nullptr.
+const char* board_fault();
+inline bool board_is_ok() { return board_fault() == nullptr; }
+
 void save_test_bitboard(Test_bitboard& snapshot);
 // Prints one "white test_..." line per differing field; changes nothing.
 void test_bitboard(const Test_bitboard& snapshot);

@@ -1,5 +1,7 @@
 #include "board/make_move.h"
 
+#include <cassert>
+
 #include "board/board.h"
 #include "board/side.h"
 
@@ -251,19 +253,24 @@ template <Colour us> void take_back(std::uint8_t ply, const Move_list& list, std
 
 } // namespace
 
+// Debug and sanitizer builds check the whole record after every make and take-back.
 void make_move_white(std::uint8_t ply, const Move_list& list, std::uint8_t index)
 {
     play<white>(ply, list, index);
+    assert(board_is_ok());
 }
 void make_move_black(std::uint8_t ply, const Move_list& list, std::uint8_t index)
 {
     play<black>(ply, list, index);
+    assert(board_is_ok());
 }
 void unmake_move_white(std::uint8_t ply, const Move_list& list, std::uint8_t index)
 {
     take_back<white>(ply, list, index);
+    assert(board_is_ok());
 }
 void unmake_move_black(std::uint8_t ply, const Move_list& list, std::uint8_t index)
 {
     take_back<black>(ply, list, index);
+    assert(board_is_ok());
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/make_move.h"
 #include "movegen/generate.h"
 #include "movegen/perft.h"
 #include "support/position.h"
@@ -148,5 +149,52 @@ TEST(SelfCheck, OneLinePerDifferingField)
         "white test_hash_key !=  bitboard->hash_key\n"
         "white test_black_name_from_coord[k] = bitboard->black_name_from_coord[k]63\n");
 }
+
+} // namespace
+
+namespace {
+
+// Each corruption of a sound record names the invariant it breaks; make and take-back assert
+// the whole record in builds that keep asserts.
+TEST(BoardInvariants, EveryCorruptionIsNamed)
+{
+    const struct {
+        const char* fault;
+        void (*corrupt)(Board&);
+    } cases[] = {
+        { "colour sets overlap",
+            [](Board& b) { b.all_black_piece |= b.all_white_piece & -b.all_white_piece; } },
+        { "all_piece", [](Board& b) { b.all_piece ^= u64 { 1 } << 20; } },
+        { "type set 0 is filled", [](Board& b) { b.white_piece[0] = 1; } },
+        { "type sets overlap", [](Board& b) { b.white_piece[knight] |= b.white_piece[pawn]; } },
+        { "type sets do not make up the colour set", [](Board& b) { b.black_piece[pawn] = 0; } },
+        { "square table holds no piece type", [](Board& b) { b.white_name_from_coord[12] = 7; } },
+        { "square table disagrees with colour set",
+            [](Board& b) { b.black_name_from_coord[20] = pawn; } },
+        { "square table disagrees with type set",
+            [](Board& b) { b.white_name_from_coord[12] = knight; } },
+        { "side to move", [](Board& b) { b.colour_move = 2; } },
+        { "en-passant flag", [](Board& b) { b.taking_passage_yes = 3; } },
+    };
+    for (const auto& c : cases) {
+        test_support::load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        ASSERT_TRUE(board_is_ok());
+        c.corrupt(bitboard);
+        ASSERT_NE(board_fault(), nullptr) << c.fault;
+        EXPECT_STREQ(board_fault(), c.fault);
+    }
+}
+
+#ifndef NDEBUG
+TEST(BoardInvariantsDeathTest, MakeAssertsTheRecord)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test_support::load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    Move_list list {};
+    generate_all_moves(list);
+    bitboard.black_name_from_coord[20] = pawn;
+    EXPECT_DEATH(make_move_white(0, list, 0), "board_is_ok");
+}
+#endif
 
 } // namespace
