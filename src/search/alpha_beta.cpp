@@ -111,6 +111,7 @@ std::int32_t null_move(Search_control& control, std::int32_t alpha, std::int32_t
     bitboard.taking_passage_y = 0;
     // The repetition test of the next node compares this key, not one an earlier sibling left.
     path_keys[ply + 1] = bitboard.hash_key;
+    hash_table.prefetch(bitboard.hash_key);
 
     // Moves made under a null move are not counted.
     const u64 nodes_before = control.nodes;
@@ -255,6 +256,7 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
         legal_found = true;
         if (pv_node) current_line.pv_move[ply] = move;
         update_hash_key(us, list, index, undo_stack[ply]);
+        hash_table.prefetch(bitboard.hash_key);
         path_keys[ply + 1] = bitboard.hash_key;
 
         const bool gives_check = king_attacked<them>() != 0;

@@ -63,6 +63,7 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
         print_currmove(n, index, depth);
         current_line.pv_move[0] = move;
         update_hash_key(us, list, index, undo_stack[0]);
+        hash_table.prefetch(bitboard.hash_key);
         path_keys[1] = bitboard.hash_key;
 
         const bool gives_check = king_attacked<them>() != 0;
