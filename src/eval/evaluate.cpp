@@ -215,41 +215,68 @@ template <Colour us> const Square_table<std::int8_t>& pawn_placement(int k)
     return pawn_centre[us];
 }
 
-// The neighbouring files count only from the rank ahead of the pawn onwards: an enemy pawn beside
-// or behind it does not stop the bonus.
-template <Colour us> std::int32_t free_file_score(int s, u64 enemy_pawns)
+constexpr u64 file_a = 0x0101010101010101ULL;
+constexpr u64 file_h = file_a << 7;
+
+constexpr u64 fill_up(u64 set)
 {
-    const auto& ahead = ray_ahead_of[us];
-    if (ahead[s] & enemy_pawns) return 0;
-    std::int32_t score = free_file_bonus;
-    const int file = file_of(s);
-    int n = file == 0 || file == 7 ? 1 : 0;
-    if (file != 7 && !(ahead[s + 1] & enemy_pawns)) {
-        score += free_file_bonus;
-        ++n;
-    }
-    if (file != 0 && !(ahead[s - 1] & enemy_pawns)) {
-        score += free_file_bonus;
-        ++n;
-    }
-    if (n == 2) score += passed_pawn[us][s];
+    set |= set << 8;
+    set |= set << 16;
+    return set | set << 32;
+}
+
+constexpr u64 fill_down(u64 set)
+{
+    set |= set >> 8;
+    set |= set >> 16;
+    return set | set >> 32;
+}
+
+// The squares with an enemy pawn somewhere ahead on their file, as `us` looks ahead.
+template <Colour us> constexpr u64 enemy_pawn_ahead(u64 enemy_pawns)
+{
+    if constexpr (us == white)
+        return fill_down(enemy_pawns >> 8);
+    else
+        return fill_up(enemy_pawns << 8);
+}
+
+int count(u64 set) { return std::popcount(set); }
+
+// A pawn with no enemy pawn ahead on its file earns the free-file bonus, and again for each
+// neighbouring file free from the rank ahead of it onwards (an enemy pawn beside or behind it
+// does not count); free on all three (the one neighbour of an edge pawn) it is passed. The
+// edge files lack the neighbour beyond the board, which is neither free nor blocked.
+template <Colour us> std::int32_t free_file_score(u64 pawns, u64 enemy_pawns)
+{
+    const u64 blocked = enemy_pawn_ahead<us>(enemy_pawns);
+    const u64 free = pawns & ~blocked;
+    const u64 right_free = free & ~file_h & ~(blocked >> 1);
+    const u64 left_free = free & ~file_a & ~(blocked << 1);
+    std::int32_t score = free_file_bonus * (count(free) + count(right_free) + count(left_free));
+    const u64 passed = (right_free | (free & file_h)) & (left_free | (free & file_a));
+    for (u64 set = passed; set; set &= set - 1) score += passed_pawn[us][bit_scan_forward(set)];
     return score;
+}
+
+// One penalty per file with two or more pawns.
+std::int32_t doubled_pawn_score(u64 pawns)
+{
+    u64 files = pawns & fill_up(pawns << 8);
+    files |= files >> 32;
+    files |= files >> 16;
+    files |= files >> 8;
+    return -doubled_pawn_penalty * count(files & 0xFF);
 }
 
 template <Colour us> std::int32_t pawn_score(int k)
 {
     const Square_table<std::int8_t>& placement = pawn_placement<us>(k);
-    const u64 enemy_pawns = Side<opposite(us)>::pieces()[pawn];
-    std::array<int, 8> per_file {};
+    const u64 pawns = Side<us>::pieces()[pawn];
     std::int32_t score = 0;
-    for (u64 set = Side<us>::pieces()[pawn]; set; set &= set - 1) {
-        const int s = bit_scan_forward(set);
-        score += placement[s] + free_file_score<us>(s, enemy_pawns);
-        ++per_file[file_of(s)];
-    }
-    for (const int count : per_file)
-        if (count >= 2) score -= doubled_pawn_penalty;
-    return score;
+    for (u64 set = pawns; set; set &= set - 1) score += placement[bit_scan_forward(set)];
+    return score + free_file_score<us>(pawns, Side<opposite(us)>::pieces()[pawn])
+        + doubled_pawn_score(pawns);
 }
 
 template <Colour us> std::int32_t piece_score()
