@@ -26,4 +26,8 @@ if [ -x scripts/fuzz-replay.sh ]; then
 fi
 
 git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run -Werror
+
+# The Windows programs, cross-built and tested under wine against the Release build above.
+scripts/test-windows.sh
+
 echo "all tests passed"

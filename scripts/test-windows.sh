@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs into build-windows/ and tests them under wine: the protocol
+# suites through pipe_host (the engine on anonymous Windows pipes, as a GUI starts it), the
+# console path through a pseudo-terminal, the bench signature, perft totals and the install
+# rules. The protocol suites and the perft comparison come from the Linux Release build in
+# build/ (or QUILL_LINUX_BUILD), which this script brings up to date. Anything missing is an
+# error, never a skip.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+trap 'echo "test-windows: failed at line $LINENO" >&2' ERR
+
+jobs=$(nproc)
+root=$PWD
+linux_build=${QUILL_LINUX_BUILD:-build}
+started=$SECONDS
+
+fail() {
+    echo "test-windows: $*" >&2
+    exit 1
+}
+
+for tool in x86_64-w64-mingw32-g++-posix wine wineboot wineserver python3 cmake ninja; do
+    command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps.sh"
+done
+# The harness splits the engine command at blanks.
+case "$root" in *[[:space:]]*) fail "the checkout's path must not contain blanks: $root" ;; esac
+
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    --toolchain cmake/mingw-w64-x86_64.cmake
+cmake --build build-windows -j "$jobs"
+host=$root/build-windows/tests/windows/pipe_host.exe
+for program in quill quill-perft quill-bench quill-eval; do
+    [ -f "build-windows/$program.exe" ] || fail "build-windows/$program.exe was not built"
+done
+[ -f "$host" ] || fail "$host was not built"
+
+cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$linux_build" -j "$jobs"
+
+# Both platforms install the engine and its tools into bin/.
+for build in "$linux_build" build-windows; do
+    rm -rf "$build/install-check"
+    cmake --install "$build" --prefix "$build/install-check" >/dev/null
+    suffix=""
+    [ "$build" = build-windows ] && suffix=.exe
+    for program in quill quill-perft quill-bench quill-eval; do
+        [ -f "$build/install-check/bin/$program$suffix" ] || fail "install left out $program$suffix"
+    done
+done
+
+# A prefix of our own, inside the build folder; created once (about 10 s), reused after.
+export WINEPREFIX=$root/build-windows/wineprefix
+export WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and their installers would ask for a download.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+[ -f "$WINEPREFIX/system.reg" ] || wineboot -i
+# One wine server and one set of wine's own services for the whole run, started here on
+# /dev/null: an engine start then costs a fraction of a second, and no service started by a test
+# holds that test's output open (ctest would wait for it). No wine process of this prefix
+# outlives the run.
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+wineserver -k >/dev/null 2>&1 || true # one left by an interrupted run
+wineserver -w
+wineserver -p </dev/null >/dev/null 2>&1
+wine cmd /c exit </dev/null >/dev/null 2>&1
+build_done=$SECONDS
+
+# The protocol suites, expecting the same bytes as from the Linux engine; "Gui" takes in the GUI
+# promises suite. Under wine every one-byte read of the engine is a round trip to the wine
+# server (a line of 65533 bytes takes seconds), hence the generous time limit per test.
+export QUILL_ENGINE_COMMAND="wine $host $root/build-windows/quill.exe"
+ctest --test-dir "$linux_build" --output-on-failure -j "$jobs" --timeout 900 --no-tests=error \
+    -L '^protocol$' \
+    -R 'Dispatcher_transcript|Dispatcher_session|BadInputTranscript|BadInputSearch|SearchProtocol|Gui|Games\.'
+unset QUILL_ENGINE_COMMAND
+
+python3 tests/windows/console_test.py build-windows/quill.exe
+
+# The tools write text-mode line ends on Windows: compare without the carriage returns.
+perft_positions=(
+    ""
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"
+    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"
+)
+for fen in "${perft_positions[@]}"; do
+    # shellcheck disable=SC2086 # the FEN goes in as words, as the tool takes it
+    windows=$(wine build-windows/quill-perft.exe 3 $fen | tr -d '\r')
+    # shellcheck disable=SC2086
+    linux=$("$linux_build"/quill-perft 3 $fen)
+    [ -n "$linux" ] && [ "$windows" = "$linux" ] || fail "perft differs for '${fen:-start}'"
+done
+echo "perft: quill-perft.exe and quill-perft agree on ${#perft_positions[@]} positions"
+
+expected=$(tr -d '[:space:]' < bench/signature)
+actual=$(wine build-windows/quill-bench.exe | tr -d '\r' \
+    | awk -F: '/^Nodes searched/ { gsub(/ /, "", $2); print $2 }')
+echo "windows bench signature: expected $expected, got $actual"
+[ "$expected" = "$actual" ] || fail "quill-bench.exe signature differs"
+
+echo "windows tests passed (build $((build_done - started)) s, tests $((SECONDS - build_done)) s)"
