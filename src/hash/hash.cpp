@@ -1,4 +1,5 @@
 #include "hash/hash.h"
+#include "hash/table_memory.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,7 @@ void require_table(const Hash& table, const char* operation)
 // n + 2 entries: the last two are never indexed.
 Hash_entry* allocate_entries(u64 indexed)
 {
-    void* memory = std::calloc(indexed + 2, sizeof(Hash_entry));
+    void* memory = allocate_table_memory((indexed + 2) * sizeof(Hash_entry));
     if (memory == nullptr) fatal(no_memory_message);
     return static_cast<Hash_entry*>(memory);
 }
@@ -54,7 +55,7 @@ u64 hash_entry_count(std::uint16_t megabytes)
 
 void Hash::init_hash()
 {
-    std::free(p_hash_moves);
+    release_table_memory(p_hash_moves);
     const u64 indexed = hash_entry_count(1);
     hash_mask = indexed - 1;
     p_hash_moves = allocate_entries(indexed);
@@ -63,7 +64,7 @@ void Hash::init_hash()
 void Hash::resize_hash(std::uint16_t megabytes)
 {
     if (p_hash_moves == nullptr) fatal(nothing_to_release_message);
-    std::free(p_hash_moves);
+    release_table_memory(p_hash_moves);
     p_hash_moves = nullptr;
     const u64 indexed = hash_entry_count(megabytes);
     hash_mask = indexed - 1;
@@ -73,7 +74,7 @@ void Hash::resize_hash(std::uint16_t megabytes)
 // The pointer is reset as well, so a later init_hash can never release the block twice.
 void Hash::delete_hash()
 {
-    std::free(p_hash_moves);
+    release_table_memory(p_hash_moves);
     p_hash_moves = nullptr;
 }
 
