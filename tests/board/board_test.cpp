@@ -10,27 +10,6 @@
 
 namespace {
 
-// The record's own invariants: colours disjoint, union, type sets against the square tables.
-void expect_consistent()
-{
-    const Board& b = bitboard;
-    EXPECT_EQ(b.all_white_piece & b.all_black_piece, 0u);
-    EXPECT_EQ(b.all_piece, b.all_white_piece | b.all_black_piece);
-    u64 white_union = 0, black_union = 0;
-    for (int t = 1; t <= 6; ++t) {
-        white_union |= b.white_piece[t];
-        black_union |= b.black_piece[t];
-    }
-    EXPECT_EQ(white_union, b.all_white_piece);
-    EXPECT_EQ(black_union, b.all_black_piece);
-    for (int s = 0; s < 64; ++s) {
-        const int wt = b.white_name_from_coord[s];
-        const int bt = b.black_name_from_coord[s];
-        EXPECT_TRUE(wt == 0 ? !(b.all_white_piece >> s & 1) : (b.white_piece[wt] >> s & 1)) << s;
-        EXPECT_TRUE(bt == 0 ? !(b.all_black_piece >> s & 1) : (b.black_piece[bt] >> s & 1)) << s;
-    }
-}
-
 TEST(FenLoading, StartPosition)
 {
     reset_bitboard();
@@ -44,7 +23,7 @@ TEST(FenLoading, StartPosition)
     EXPECT_EQ(b.taking_passage_yes, 0);
     EXPECT_EQ(b.hash_key, 0u);
     EXPECT_EQ(b.value_white_material, 0);
-    expect_consistent();
+    EXPECT_TRUE(test_support::board_sound());
 }
 
 TEST(FenLoading, FieldsAsWritten)
@@ -106,15 +85,15 @@ TEST(FenLoading, MalformedPlacementsStayOnTheBoard)
     for (const Case& c : cases) {
         fen_to_bitboard(c.text);
         EXPECT_EQ(std::popcount(bitboard.all_piece), c.pieces) << c.text;
-        expect_consistent();
+        EXPECT_TRUE(test_support::board_sound());
         perft(2);
-        expect_consistent();
+        EXPECT_TRUE(test_support::board_sound());
     }
 }
 
 TEST(Material, CountsEveryPieceButKings)
 {
-    test_support::load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    test_support::load(test_support::start_fen);
     EXPECT_EQ(material_white(), 4800);
     EXPECT_EQ(material_black(), 4800);
     test_support::load("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
@@ -126,7 +105,7 @@ TEST(Material, CountsEveryPieceButKings)
 
 TEST(SelfCheck, OneLinePerDifferingField)
 {
-    test_support::load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    test_support::load(test_support::start_fen);
     Test_bitboard snapshot;
     save_test_bitboard(snapshot);
 
@@ -177,7 +156,7 @@ TEST(BoardInvariants, EveryCorruptionIsNamed)
         { "en-passant flag", [](Board& b) { b.taking_passage_yes = 3; } },
     };
     for (const auto& c : cases) {
-        test_support::load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        test_support::load(test_support::start_fen);
         ASSERT_TRUE(board_is_ok());
         c.corrupt(bitboard);
         ASSERT_NE(board_fault(), nullptr) << c.fault;
@@ -189,7 +168,7 @@ TEST(BoardInvariants, EveryCorruptionIsNamed)
 TEST(BoardInvariantsDeathTest, MakeAssertsTheRecord)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    test_support::load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    test_support::load(test_support::start_fen);
     Move_list list {};
     generate_all_moves(list);
     bitboard.black_name_from_coord[20] = pawn;

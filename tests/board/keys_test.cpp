@@ -26,7 +26,7 @@ TEST(RandomKeys, GeneratorAndFirstTableEntry)
 TEST(PositionKey, StartKeyIsPiecesSideAndRights)
 {
     init_random_keys();
-    test_support::load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    test_support::load(test_support::start_fen);
     u64 expected
         = key_white_move ^ key_castling_K ^ key_castling_Q ^ key_castling_k ^ key_castling_q;
     for (int s = 0; s < 64; ++s) {

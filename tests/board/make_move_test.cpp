@@ -104,7 +104,7 @@ bool play(Move_list& list, int from, int to, int kind)
 
 TEST(MakeMove, DoubleAdvanceSetsEnPassantAndUndoRecord)
 {
-    test_support::load("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    test_support::load(test_support::start_fen);
     bitboard.taking_passage_x = 6;
     bitboard.taking_passage_y = 3;
     Move_list list {};

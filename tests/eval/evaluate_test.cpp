@@ -1,28 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
-#include <cstdio>
+#include <optional>
+#include <span>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "board/board.h"
 #include "eval/evaluate.h"
 #include "movegen/tables.h"
+#include "support/engine_process.h"
+#include "support/position.h"
 
 namespace {
 
-void load(const std::string& fen)
-{
-    reset_bitboard();
-    fen_to_bitboard("position fen " + fen);
-}
-
 std::int32_t evaluate_fen(const std::string& fen)
 {
-    load(fen);
+    test_support::load(fen);
     bitboard.value_white_material = static_cast<std::uint16_t>(material_white());
     bitboard.value_black_material = static_cast<std::uint16_t>(material_black());
     return evaluate();
@@ -31,35 +25,10 @@ std::int32_t evaluate_fen(const std::string& fen)
 std::int32_t evaluate_fen(
     const std::string& fen, std::uint16_t white_material, std::uint16_t black_material)
 {
-    load(fen);
+    test_support::load(fen);
     bitboard.value_white_material = white_material;
     bitboard.value_black_material = black_material;
     return evaluate();
-}
-
-std::string swap_case(std::string text)
-{
-    for (char& c : text)
-        c = std::isupper(static_cast<unsigned char>(c))
-            ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
-            : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// Ranks flipped and colours swapped: the same position seen from the other side.
-std::string mirror_fen(const std::string& fen)
-{
-    std::istringstream in(fen);
-    std::string placement, side, castling, passant;
-    in >> placement >> side >> castling >> passant;
-    std::vector<std::string> ranks;
-    std::istringstream rank_text(placement);
-    for (std::string rank; std::getline(rank_text, rank, '/');) ranks.push_back(swap_case(rank));
-    std::reverse(ranks.begin(), ranks.end());
-    std::string mirrored;
-    for (const std::string& rank : ranks) mirrored += (mirrored.empty() ? "" : "/") + rank;
-    if (passant.size() == 2) passant[1] = static_cast<char>('1' + '8' - passant[1]);
-    return mirrored + (side == "w" ? " b " : " w ") + swap_case(castling) + " " + passant + " 0 1";
 }
 
 struct Case {
@@ -67,10 +36,20 @@ struct Case {
     std::int32_t expected;
 };
 
+// Material from the piece count, or the same total for both sides where one is given.
+void expect_scores(std::span<const Case> cases, std::optional<std::uint16_t> material = {})
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        EXPECT_EQ(
+            material ? evaluate_fen(c.fen, *material, *material) : evaluate_fen(c.fen), c.expected);
+    }
+}
+
 TEST(Evaluate, FixturesWithMaterialFromCount)
 {
     const Case cases[] = {
-        { "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 0 },
+        { test_support::start_fen, 0 },
         // e4 gains 16 in the centre, the king on e1 loses the e2 shield pawn.
         { "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", -4 },
         { "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1KR1 w kq - 0 1", -50 },
@@ -96,10 +75,7 @@ TEST(Evaluate, FixturesWithMaterialFromCount)
         // Queens have no positional term.
         { "3qk3/8/8/8/8/8/8/4K2Q w - - 0 1", 0 },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fen);
-        EXPECT_EQ(evaluate_fen(c.fen), c.expected);
-    }
+    expect_scores(cases);
 }
 
 TEST(Evaluate, EachSidesPhaseFollowsTheOpponentsMaterial)
@@ -138,10 +114,7 @@ TEST(Evaluate, MiddleGamePawnTableAndShieldFollowTheKing)
         { "4k3/8/8/1P6/6P1/8/8/3K4 w - - 0 1", 130 },
         { "4k3/8/8/1P6/6P1/8/8/4K3 w - - 0 1", 130 },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fen);
-        EXPECT_EQ(evaluate_fen(c.fen, 4000, 4000), c.expected);
-    }
+    expect_scores(cases, 4000);
 }
 
 TEST(Evaluate, AMissingKingCountsAsA1)
@@ -151,10 +124,7 @@ TEST(Evaluate, AMissingKingCountsAsA1)
         { "8/8/8/8/8/5P2/8/8 w - - 0 1", 1 + 30 + 20 },
         { "8/8/5p2/8/8/8/8/8 w - - 0 1", -(0 + 30 + 20) },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fen);
-        EXPECT_EQ(evaluate_fen(c.fen, 4000, 4000), c.expected);
-    }
+    expect_scores(cases, 4000);
 }
 
 TEST(Evaluate, ColourMirrorNegatesTheScore)
@@ -181,7 +151,7 @@ TEST(Evaluate, ColourMirrorNegatesTheScore)
         "1k4r1/1pp3q1/8/8/8/8/PP1Q4/K2R4 w - - 0 1",
     };
     for (const char* fen : fens) {
-        const std::string mirrored = mirror_fen(fen);
+        const std::string mirrored = test_support::mirror_fen(fen);
         SCOPED_TRACE(std::string(fen) + " / " + mirrored);
         const std::int32_t score = evaluate_fen(fen);
         EXPECT_EQ(evaluate_fen(mirrored), -score);
@@ -198,10 +168,7 @@ TEST(Evaluate, OnlyWhitesBishopScoresOnTheUpperHFile)
         { "4k3/8/8/8/3B4/8/8/4K3 w - - 0 1", 14 },
         { "4k3/8/8/3b4/8/8/8/4K3 w - - 0 1", -14 },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.fen);
-        EXPECT_EQ(evaluate_fen(c.fen), c.expected);
-    }
+    expect_scores(cases);
 }
 
 TEST(Evaluate, RookFileMobilityCountsEmptySquaresAndEnemyBlockers)
@@ -226,25 +193,21 @@ TEST(Evaluate, RookFileMobilityCountsEmptySquaresAndEnemyBlockers)
     }
 }
 
+// The tool's output, then how it ended.
 std::string run_quill_eval(const std::string& arguments)
 {
-    const std::string command = std::string(QUILL_BINARY_DIR) + "/quill-eval " + arguments;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "popen failed";
-    std::string output;
-    char buffer[256];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    return output + "status " + std::to_string(status);
+    const Transcript_result run = run_command(tool_command("quill-eval", arguments));
+    std::ostringstream text;
+    text << run.output << run.status;
+    return text.str();
 }
 
 TEST(QuillEval, PrintsTheEvaluationWithMaterialFromTheCount)
 {
-    EXPECT_EQ(run_quill_eval(""), "0\nstatus 0");
-    EXPECT_EQ(run_quill_eval("4k3/8/8/3P4/8/8/8/4K3 w - - 0 1"), "90\nstatus 0");
+    EXPECT_EQ(run_quill_eval(""), "0\nexit status 0");
+    EXPECT_EQ(run_quill_eval("4k3/8/8/3P4/8/8/8/4K3 w - - 0 1"), "90\nexit status 0");
     // Black's two queens keep White's king in the middle game, where it misses e2, f2 and g2.
-    EXPECT_EQ(run_quill_eval("qq2k3/8/8/8/8/8/8/3Q1K2 w - - 0 1"), "-60\nstatus 0");
+    EXPECT_EQ(run_quill_eval("qq2k3/8/8/8/8/8/8/3Q1K2 w - - 0 1"), "-60\nexit status 0");
 }
 
 } // namespace

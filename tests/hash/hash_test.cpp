@@ -5,7 +5,7 @@
 
 #include "hash/hash.h"
 #include "movegen/move.h"
-#include "protocol/in_child.h"
+#include "support/in_child.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "movegen/check.h"
-#include "movegen/tables.h"
 #include "support/position.h"
 
 namespace {
@@ -42,28 +41,6 @@ TEST(KingAttacked, RaysComeBeforeKnights)
 {
     test_support::load("4k3/8/5N2/8/8/8/8/4R1K1 b - - 0 1");
     EXPECT_EQ(black_king_attacked(), rook);
-}
-
-TEST(BitScans, LowestAndHighestSquare)
-{
-    EXPECT_EQ(bit_scan_forward(square_bit[63]), 63);
-    EXPECT_EQ(bit_scan_forward(square_bit[0] | square_bit[63]), 0);
-    EXPECT_EQ(bit_scan_reverse(square_bit[0] | square_bit[63]), 63);
-    EXPECT_EQ(bit_scan_reverse(square_bit[0]), 0);
-    EXPECT_EQ(bit_scan_reverse(square_bit[31] | square_bit[32]), 32);
-}
-
-TEST(AttackTables, EdgesAndPawnRows)
-{
-    for (int s = 56; s < 64; ++s) EXPECT_EQ(ray_north[s], 0u);
-    for (int s = 7; s < 64; s += 8) EXPECT_EQ(ray_east[s], 0u);
-    EXPECT_EQ(white_pawn_attacks[55], square_bit[62]);
-    EXPECT_EQ(black_pawn_attacks[9], square_bit[0] | square_bit[2]);
-    // Pawns misplaced on the first or last rank by a bad FEN find empty entries.
-    for (int s : { 0, 7, 56, 63 }) {
-        EXPECT_EQ(white_pawn_attacks[s], 0u);
-        EXPECT_EQ(black_pawn_attacks[s], 0u);
-    }
 }
 
 } // namespace

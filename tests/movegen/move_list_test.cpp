@@ -23,17 +23,6 @@ std::vector<Move> moves_of(const Move_list& list)
     return { list.move, list.move + list.move_count };
 }
 
-TEST(MoveEncoding, PacksAndUnpacksAllFields)
-{
-    const Move m = make_move_value(1, 54, 63, capture_promote_queen, 4);
-    EXPECT_EQ(move_captured(m), 4);
-    EXPECT_EQ(move_kind(m), 25);
-    EXPECT_EQ(move_from(m), 54);
-    EXPECT_EQ(move_to(m), 63);
-    EXPECT_EQ(move_piece(m), 1);
-    EXPECT_EQ(m, 4 | 25 << 6 | 54 << 12 | 63 << 18 | 1 << 24);
-}
-
 TEST(SortCaptures, ExchangeSortOrderOfEqualKeys)
 {
     // Entry 0 is exchanged with entry 2 in the first pass and ends last; entry 1 stays.

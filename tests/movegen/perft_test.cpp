@@ -16,8 +16,7 @@ struct Perft_case {
 };
 
 const std::vector<Perft_case> reference_positions {
-    { "start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-        { 20, 400, 8902, 197281, 4865609 } },
+    { "start", test_support::start_fen, { 20, 400, 8902, 197281, 4865609 } },
     { "kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
         { 48, 2039, 97862, 4085603 } },
     { "rook_endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
@@ -30,23 +29,38 @@ const std::vector<Perft_case> reference_positions {
         { 46, 2079, 89890, 3894594 } },
 };
 
-class Perft : public testing::TestWithParam<Perft_case> { };
+// Counts above this run under the slow label, in their own suite.
+constexpr u64 quick_count_limit = 100000;
 
 // Published counts; the colour-mirrored position must give the same numbers, which drives the
 // other colour's generator, make and take-back through the same paths.
-TEST_P(Perft, MatchesPublishedCountsForBothColours)
+void expect_published_counts(const Perft_case& c, bool deep)
 {
-    const Perft_case& c = GetParam();
     for (const std::string& fen : { std::string(c.fen), test_support::mirror_fen(c.fen) }) {
         for (std::size_t d = 1; d <= c.counts.size(); ++d) {
+            if ((c.counts[d - 1] > quick_count_limit) != deep) continue;
             test_support::load(fen);
             EXPECT_EQ(perft(static_cast<int>(d)), c.counts[d - 1]) << fen << " depth " << d;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ReferencePositions, Perft, testing::ValuesIn(reference_positions),
-    [](const testing::TestParamInfo<Perft_case>& p) { return std::string(p.param.name); });
+std::string name_of(const testing::TestParamInfo<Perft_case>& p) { return p.param.name; }
+
+class Perft : public testing::TestWithParam<Perft_case> { };
+class PerftSlow : public testing::TestWithParam<Perft_case> { };
+
+TEST_P(Perft, MatchesPublishedCountsForBothColours) { expect_published_counts(GetParam(), false); }
+
+TEST_P(PerftSlow, MatchesPublishedDeepCountsForBothColours)
+{
+    expect_published_counts(GetParam(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReferencePositions, Perft, testing::ValuesIn(reference_positions), name_of);
+INSTANTIATE_TEST_SUITE_P(
+    ReferencePositions, PerftSlow, testing::ValuesIn(reference_positions), name_of);
 
 TEST(PerftDivide, ListsRootMovesInGenerationOrderWithUciText)
 {

@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/engine_process.h"
-#include "protocol/search_support.h"
+#include "support/engine_process.h"
+#include "support/position.h"
+#include "support/search_support.h"
+#include "support/transcript.h"
 
 // Whatever a GUI, a script or a person sends, the real engine answers as documented and goes on,
 // or ends the way it is documented to end.
@@ -16,13 +18,7 @@ namespace {
 using namespace search_support;
 using namespace std::string_literals;
 
-const std::string identification = "id name Quill_j4_3_Beta_6_2_2011\n"
-                                   "id author Dorvalle Velmir\n"
-                                   "option name Hash type spin default 1 min 1 max 1024\n"
-                                   "uciok \n";
-const std::string readyok = "readyok \n\n";
-const std::string moves_error = "WARNING ! moves error\n";
-const std::string unknown = "WARNING ! Unknown command\n";
+using namespace transcript;
 
 // A long game that returns to the start position every four moves.
 std::string shuffle_moves(int count)
@@ -43,106 +39,65 @@ std::string position_line_of_length(std::size_t length)
     return line;
 }
 
-struct Transcript_case {
-    const char* name;
-    std::string input;
-    std::string output;
-    Exit_status status;
-};
-
-void PrintTo(const Transcript_case& c, std::ostream* out) { *out << c.name; }
-
-std::vector<Transcript_case> transcript_cases()
+std::vector<Row> transcript_cases()
 {
-    const Exit_status ended = Exit_status::exited(0);
     return {
         // Each bad move is skipped against the unchanged board; the moves after it still fit.
         { "illegal_moves", "position startpos moves e2e5 e1e2 e1g1 e2e4 e7e5 g1f3\nisready\n",
-            moves_error + moves_error + moves_error + readyok, ended },
+            moves_error + moves_error + moves_error + readyok, input_ended },
         { "moves_for_the_wrong_side", "position startpos moves e7e5 e2e4 e2e4 e7e5\nisready\n",
-            moves_error + moves_error + readyok, ended },
+            moves_error + moves_error + readyok, input_ended },
         // A promotion letter after a move that promotes nothing is refused, except "q", which
         // names the move itself.
         { "promotion_letter_on_a_plain_move",
             "position startpos moves e2e4r e2e4n e2e4x e2e4q e7e5\nisready\n",
-            moves_error + moves_error + moves_error + readyok, ended },
+            moves_error + moves_error + moves_error + readyok, input_ended },
         { "moves_too_short_or_off_the_board", "position startpos moves i2i4 e0e1 e2\nisready\n",
-            moves_error + moves_error + readyok, ended },
+            moves_error + moves_error + readyok, input_ended },
         // Rights and en-passant squares that the pieces do not back up give no move.
         { "castling_without_the_rook",
             "position fen 4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1 moves e1g1 e1c1\nisready\n",
-            moves_error + moves_error + readyok, ended },
+            moves_error + moves_error + readyok, input_ended },
         { "castling_with_the_king_off_its_square",
             "position fen 4k3/8/8/8/8/8/8/3K3R w K - 0 1 moves d1g1\n"
             "position fen 3k3r/8/8/8/8/8/8/4K3 b k - 0 1 moves d8g8\nisready\n",
-            moves_error + moves_error + readyok, ended },
+            moves_error + moves_error + readyok, input_ended },
         { "en_passant_without_the_pawn",
             "position fen 4k3/8/8/8/3p4/8/8/4K3 b - e3 0 1 moves d4e3\nisready\n",
-            moves_error + readyok, ended },
+            moves_error + readyok, input_ended },
         // More moves than the game history holds: all are played, none is refused.
         { "1202_moves", "position startpos moves" + shuffle_moves(1200) + " e2e4 e7e5\nisready\n",
-            readyok, ended },
+            readyok, input_ended },
         { "hash_minus_one_is_1024_mb", "uci\nsetoption name Hash value -1\nisready\n",
-            identification + readyok, ended },
+            uci_answer + readyok, input_ended },
         // Depth 0: no iteration, and the first legal move is named.
         { "go_depth_at_the_end_of_the_line", "uci\nposition startpos\ngo depth\nisready\n",
-            identification + "bestmove b1a3\n" + readyok, ended },
+            uci_answer + "bestmove b1a3\n" + readyok, input_ended },
         { "line_of_65533_characters", position_line_of_length(65533) + "\nisready\n", readyok,
-            ended },
+            input_ended },
         { "unknown_line_of_65533_characters", std::string(65533, 'x') + "\nisready\n",
-            unknown + readyok, ended },
+            unknown + readyok, input_ended },
         { "line_of_65534_characters_ends_the_program",
-            "isready\n" + std::string(65534, 'x') + "\nisready\n", readyok, ended },
+            "isready\n" + std::string(65534, 'x') + "\nisready\n", readyok, input_ended },
         { "binary_garbage", "\x01\x02\x7f\x80\xfe\xff\x1b[2J\n\xff\nisready\n"s,
-            unknown + unknown + readyok, ended },
+            unknown + unknown + readyok, input_ended },
         // A line is read as a C string: it ends at its first NUL byte.
         { "nul_bytes", "uci\n\0isready\nisready\0trailing\ngo\0 depth 2\nisready\n"s,
-            identification + unknown + readyok + "Quill: illegal go command. I am terminated.\n",
+            uci_answer + unknown + readyok + "Quill: illegal go command. I am terminated.\n",
             Exit_status::exited(1) },
         // The carriage return before each line feed is dropped, so every command is recognised.
         { "crlf_lines",
             "uci\r\nisready\r\nposition startpos moves e2e4\r\ngo depth 0\r\nquit\r\nisready\n",
-            identification + readyok + "bestmove b8a6\n", Exit_status::exited(1) },
+            uci_answer + readyok + "bestmove b8a6\n", quit },
     };
 }
 
-class BadInputTranscript : public testing::TestWithParam<Transcript_case> { };
+class BadInputTranscript : public testing::TestWithParam<Row> { };
 
-TEST_P(BadInputTranscript, ExactOutputAndExitStatus)
-{
-    const Transcript_case& c = GetParam();
-    const Transcript_result result = run_transcript(c.input);
-    EXPECT_EQ(result.output, c.output);
-    EXPECT_EQ(result.status, c.status);
-}
+TEST_P(BadInputTranscript, ExactOutputAndExitStatus) { expect_row(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTranscript, testing::ValuesIn(transcript_cases()),
-    [](const testing::TestParamInfo<Transcript_case>& param) { return param.param.name; });
-
-// The piece sets, the square tables and the colour sets still describe one position.
-bool board_consistent()
-{
-    const Board& b = bitboard;
-    if ((b.all_white_piece & b.all_black_piece) != 0) return false;
-    if (b.all_piece != (b.all_white_piece | b.all_black_piece)) return false;
-    if (b.white_piece[0] != 0 || b.black_piece[0] != 0) return false;
-    u64 white_union = 0, black_union = 0;
-    for (int t = 1; t <= 6; ++t) {
-        white_union |= b.white_piece[t];
-        black_union |= b.black_piece[t];
-    }
-    if (white_union != b.all_white_piece || black_union != b.all_black_piece) return false;
-    for (int s = 0; s < 64; ++s) {
-        const u64 bit = u64 { 1 } << s;
-        const int w = b.white_name_from_coord[s];
-        const int k = b.black_name_from_coord[s];
-        if ((w != 0) != ((b.all_white_piece & bit) != 0) || (w != 0 && !(b.white_piece[w] & bit)))
-            return false;
-        if ((k != 0) != ((b.all_black_piece & bit) != 0) || (k != 0 && !(b.black_piece[k] & bit)))
-            return false;
-    }
-    return true;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, BadInputTranscript, testing::ValuesIn(transcript_cases()), row_name);
 
 struct Search_case {
     const char* name;
@@ -155,14 +110,12 @@ struct Search_case {
 
 void PrintTo(const Search_case& c, std::ostream* out) { *out << c.name; }
 
-const char* const start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 std::vector<Search_case> search_cases()
 {
     return {
         { "nine_squares_in_a_rank",
-            "position fen rnbqkbnrQQ/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR1 w KQkq - 0 1", start_fen,
-            "", "go depth 2", 2 },
+            "position fen rnbqkbnrQQ/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR1 w KQkq - 0 1",
+            test_support::start_fen, "", "go depth 2", 2 },
         { "nine_ranks", "position fen 4k3/8/8/8/8/8/8/4K3/QQQQQQQQ/qqqqqqqq w - - 0 1",
             "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "", "go depth 2", 2 },
         // Text that ends early keeps what was read: the side to move is then Black.
@@ -193,13 +146,13 @@ std::vector<Search_case> search_cases()
             "position fen 4k3/8/8/8/8/8/8/3K3R w K - 0 1", "4k3/8/8/8/8/8/8/3K3R w - - 0 1", "",
             "go depth 2", 2 },
         { "1202_moves_then_a_search",
-            "position startpos moves" + shuffle_moves(1200) + " e2e4 e7e5", start_fen,
+            "position startpos moves" + shuffle_moves(1200) + " e2e4 e7e5", test_support::start_fen,
             shuffle_moves(1200) + " e2e4 e7e5", "go depth 2", 2 },
         // No number: a time limit of 0, so the time rule ends the search after depth 4.
-        { "go_movetime_x", "position startpos", start_fen, "", "go movetime x", 4 },
+        { "go_movetime_x", "position startpos", test_support::start_fen, "", "go movetime x", 4 },
         // Negative clocks: a negative allotment, and a spent clock gives a hard limit of 0; the
         // first look at the clock comes only after depth 4 here, so the same end.
-        { "go_negative_clocks", "position startpos moves e2e4", start_fen, "e2e4",
+        { "go_negative_clocks", "position startpos moves e2e4", test_support::start_fen, "e2e4",
             "go wtime -5 btime -5", 4 },
     };
 }
@@ -241,14 +194,14 @@ TEST_P(BadInputSearch, SearchNamesALegalMoveAndTheEngineStaysReady)
     } else {
         EXPECT_NE(std::find(legal.begin(), legal.end(), best), legal.end()) << best;
         ASSERT_TRUE(play(best));
-        EXPECT_TRUE(board_consistent()) << "after " << best;
+        EXPECT_TRUE(test_support::board_sound()) << "after " << best;
     }
 
     const std::size_t after_search = engine.output().size();
     ASSERT_TRUE(engine.send_line("isready"));
     ASSERT_TRUE(engine.read_until_prefix("readyok "));
     engine.close_input();
-    EXPECT_EQ(engine.wait_exit(), Exit_status::exited(0));
+    EXPECT_EQ(engine.wait_exit(), input_ended);
     EXPECT_EQ(engine.output().substr(after_search), readyok);
 }
 

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "protocol/engine_process.h"
-#include "protocol/search_support.h"
+#include "support/engine_process.h"
 #include "support/position.h"
+#include "support/search_support.h"
 
 namespace {
 

@@ -6,23 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "protocol/engine_process.h"
-#include "protocol/search_support.h"
+#include "support/engine_process.h"
+#include "support/position.h"
+#include "support/search_support.h"
+#include "support/transcript.h"
 
 namespace {
 
 using namespace search_support;
 using namespace std::chrono_literals;
+using transcript::uci_answer;
 
-constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 // A rich middlegame: deep iterations take long enough for the input poll to come round.
 constexpr const char* middlegame_fen
     = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
-
-const std::string identification = "id name Quill_j4_3_Beta_6_2_2011\n"
-                                   "id author Dorvalle Velmir\n"
-                                   "option name Hash type spin default 1 min 1 max 1024\n"
-                                   "uciok \n";
 
 bool is_iteration_report(const std::string& line) { return line.rfind("info  nps ", 0) == 0; }
 
@@ -79,21 +76,21 @@ TEST(SearchProtocol, GoWithoutAUsableLimitEndsTheEngine)
         SCOPED_TRACE(go);
         const Transcript_result result
             = run_transcript(std::string("uci\nposition startpos\n") + go + "\nisready\n");
-        EXPECT_EQ(result.output, identification + "Quill: illegal go command. I am terminated.\n");
+        EXPECT_EQ(result.output, uci_answer + "Quill: illegal go command. I am terminated.\n");
         EXPECT_EQ(result.status, Exit_status::exited(1));
     }
 }
 
 TEST(SearchProtocol, NoIterationNamesTheFirstLegalMoveAtOnce)
 {
-    test_support::load(start_fen);
+    test_support::load(test_support::start_fen);
     const std::string first = legal_moves().front();
     // A missing or unreadable depth reads as 0: no iteration, so no report before the move.
     for (const char* go : { "go depth 0", "go depth", "go depth x" }) {
         SCOPED_TRACE(go);
         const Transcript_result result
             = run_transcript(std::string("uci\nposition startpos\n") + go + "\n");
-        EXPECT_EQ(result.output, identification + "bestmove " + first + "\n");
+        EXPECT_EQ(result.output, uci_answer + "bestmove " + first + "\n");
         EXPECT_EQ(result.status, Exit_status::exited(0));
     }
 }
@@ -109,7 +106,7 @@ TEST(SearchProtocol, DepthLimitGivesThatManyIterations)
     ASSERT_EQ(reports.size(), 4u);
     for (std::size_t i = 0; i < reports.size(); ++i)
         EXPECT_EQ(value_after(reports[i], "depth"), static_cast<long>(i + 1)) << reports[i];
-    test_support::load(start_fen);
+    test_support::load(test_support::start_fen);
     ASSERT_TRUE(play("e2e4"));
     EXPECT_TRUE(play(bestmove_of(lines.back()))) << lines.back();
     EXPECT_EQ(bestmove_of(lines.back()), pv_of(reports.back()).front());
@@ -165,7 +162,7 @@ TEST(SearchProtocol, RootWithoutLegalMoveNamesTheNullMove)
     const Transcript_result stalemate
         = run_transcript("uci\nposition fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\ngo depth 3\n");
     EXPECT_EQ(stalemate.output,
-        identification
+        uci_answer
             + "info  nps 0 depth 1 seldepth 0 score cp 0 nodes 0 pv \n"
               "info  nps 0 depth 2 seldepth 0 score cp 0 nodes 0 pv \n"
               "info  nps 0 depth 3 seldepth 0 score cp 0 nodes 0 pv \n"
@@ -173,7 +170,7 @@ TEST(SearchProtocol, RootWithoutLegalMoveNamesTheNullMove)
     const Transcript_result mated
         = run_transcript("uci\nposition fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\ngo depth 3\n");
     EXPECT_EQ(mated.output,
-        identification
+        uci_answer
             + "info  nps 0 depth 1 seldepth 0 score mate 0 nodes 0 pv \n"
               "bestmove 0000\n");
 }

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <bit>
-#include <sstream>
+#include <iterator>
 #include <string>
-#include <vector>
 
-#include "protocol/engine_process.h"
-#include "protocol/search_support.h"
+#include "support/engine_process.h"
+#include "support/game.h"
+#include "support/search_support.h"
 
 // Two long-lived engine processes play many complete games against each other. Every move is
 // judged on the board kept here, and between games both processes must still be alive and ready.
@@ -15,14 +13,7 @@ namespace {
 
 using namespace search_support;
 
-const char* const start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-struct Opening {
-    const char* fen; // nullptr: the start position
-    const char* moves;
-};
-
-const Opening openings[] = {
+const game::Opening openings[] = {
     { nullptr, "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6" },
     { nullptr, "e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6" },
     { nullptr, "d2d4 d7d5 c2c4 e7e6 b1c3 g8f6" },
@@ -42,71 +33,6 @@ const Opening openings[] = {
 const char* const go_commands[] = { "go movetime 20", "go depth 3", "go depth 4", "go depth 5" };
 
 constexpr int games_played = 24;
-constexpr int max_plies = 200;
-
-bool captured_or_pawn_moved(const Board& before)
-{
-    return std::popcount(before.all_piece) != std::popcount(bitboard.all_piece)
-        || before.white_piece[pawn] != bitboard.white_piece[pawn]
-        || before.black_piece[pawn] != bitboard.black_piece[pawn];
-}
-
-enum class Ending { checkmate, stalemate, repetition, fifty_moves, ply_limit };
-
-struct Game {
-    std::vector<std::string> moves;
-    Ending ending = Ending::ply_limit;
-};
-
-// Plays one game to its end: mate, stalemate, threefold repetition, fifty moves without a
-// capture or pawn move, or the ply limit.
-Game play_game(Engine_process (&engines)[2], const Opening& opening, const std::string& go)
-{
-    test_support::load(opening.fen != nullptr ? opening.fen : start_fen);
-    const std::string position
-        = opening.fen != nullptr ? "position fen " + std::string(opening.fen) : "position startpos";
-    Game game;
-    std::vector<std::string>& moves = game.moves;
-    std::istringstream opening_moves(opening.moves);
-    for (std::string move; opening_moves >> move; moves.push_back(move)) {
-        EXPECT_TRUE(play(move)) << move;
-        if (testing::Test::HasFailure()) return game;
-    }
-
-    std::vector<Position_id> seen { position_id() };
-    int quiet_plies = 0;
-    for (int ply = 0; ply < max_plies; ++ply) {
-        if (legal_moves().empty()) {
-            game.ending = side_to_move_in_check() ? Ending::checkmate : Ending::stalemate;
-            return game;
-        }
-        if (std::count(seen.begin(), seen.end(), seen.back()) >= 3) {
-            game.ending = Ending::repetition;
-            return game;
-        }
-        if (quiet_plies >= 100) {
-            game.ending = Ending::fifty_moves;
-            return game;
-        }
-
-        std::string command = position;
-        if (!moves.empty()) command += " moves";
-        for (const std::string& move : moves) command += " " + move;
-        Engine_process& engine = engines[bitboard.colour_move];
-        const std::vector<std::string> lines = search(engine, { command, go });
-        EXPECT_FALSE(lines.empty()) << "no bestmove after: " << command;
-        if (lines.empty()) return game;
-
-        const std::string move = bestmove_of(lines.back());
-        const Board before = bitboard;
-        EXPECT_TRUE(play(move)) << "illegal bestmove " << move << " after: " << command;
-        if (testing::Test::HasFailure()) return game;
-        quiet_plies = captured_or_pawn_moved(before) ? 0 : quiet_plies + 1;
-        moves.push_back(move);
-        seen.push_back(position_id());
-    }
-    return game;
-}
 
 TEST(EngineSoak, TwoEnginesPlayManyCompleteGamesOfLegalMoves)
 {
@@ -116,14 +42,14 @@ TEST(EngineSoak, TwoEnginesPlayManyCompleteGamesOfLegalMoves)
     ASSERT_TRUE(engines[0].send_line("setoption name Hash value 16"));
 
     int total_plies = 0;
-    int endings[5] = {};
-    for (int game = 0; game < games_played; ++game) {
-        const Opening& opening = openings[game % std::size(openings)];
-        const std::string go = go_commands[(game + game / std::size(openings)) % 4];
-        SCOPED_TRACE("game " + std::to_string(game) + ", " + go);
+    int endings[game::ending_count] = {};
+    for (int number = 0; number < games_played; ++number) {
+        const game::Opening& opening = openings[number % std::size(openings)];
+        const std::string go = go_commands[(number + number / std::size(openings)) % 4];
+        SCOPED_TRACE("game " + std::to_string(number) + ", " + go);
         for (Engine_process& engine : engines) ASSERT_TRUE(engine.send_line("ucinewgame"));
 
-        const Game played = play_game(engines, opening, go);
+        const game::Result played = game::play(engines, opening, go);
         ASSERT_FALSE(HasFailure());
         total_plies += static_cast<int>(played.moves.size());
         ++endings[static_cast<int>(played.ending)];
@@ -143,12 +69,7 @@ TEST(EngineSoak, TwoEnginesPlayManyCompleteGamesOfLegalMoves)
     RecordProperty("fifty_moves", endings[3]);
     RecordProperty("ply_limits", endings[4]);
 
-    for (Engine_process& engine : engines) {
-        engine.close_input();
-        EXPECT_EQ(engine.wait_exit(), Exit_status::exited(0));
-        EXPECT_EQ(engine.output().find("ERROR"), std::string::npos);
-        EXPECT_EQ(engine.output().find("WARNING"), std::string::npos);
-    }
+    game::expect_clean_exits(engines);
 }
 
 } // namespace

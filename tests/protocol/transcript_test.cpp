@@ -3,33 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "protocol/engine_process.h"
+#include "support/engine_process.h"
+#include "support/transcript.h"
 
 // The command loop and dispatcher through the real engine: lines in, exact bytes and exit
 // status out.
 namespace {
 
-const std::string uci_answer = "id name Quill_j4_3_Beta_6_2_2011\n"
-                               "id author Dorvalle Velmir\n"
-                               "option name Hash type spin default 1 min 1 max 1024\n"
-                               "uciok \n";
-const std::string readyok = "readyok \n\n";
-const std::string unknown = "WARNING ! Unknown command\n";
-const std::string moves_error = "WARNING ! moves error\n";
+using namespace transcript;
 
-struct Transcript {
-    const char* name;
-    std::string input;
-    std::string output;
-    Exit_status status;
-};
-
-void PrintTo(const Transcript& t, std::ostream* out) { *out << t.name; }
-
-const Exit_status input_ended = Exit_status::exited(0);
-const Exit_status quit = Exit_status::exited(1);
-
-std::vector<Transcript> transcripts()
+std::vector<Row> transcripts()
 {
     const std::string longest(65533, 'x');
     return {
@@ -75,22 +58,17 @@ std::vector<Transcript> transcripts()
     };
 }
 
-class Dispatcher_transcript : public ::testing::TestWithParam<Transcript> { };
+class DispatcherTranscript : public testing::TestWithParam<Row> { };
 
-TEST_P(Dispatcher_transcript, GivesTheExactBytesAndExitStatus)
-{
-    const Transcript& t = GetParam();
-    const Transcript_result result = run_transcript(t.input);
-    EXPECT_EQ(result.output, t.output);
-    EXPECT_EQ(result.status, t.status);
-}
+TEST_P(DispatcherTranscript, GivesTheExactBytesAndExitStatus) { expect_row(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Lines, Dispatcher_transcript, ::testing::ValuesIn(transcripts()),
-    [](const ::testing::TestParamInfo<Transcript>& row) { return std::string(row.param.name); });
+// "Gui": the lines a GUI sends; the Windows run picks the suites it drives by that word.
+INSTANTIATE_TEST_SUITE_P(
+    GuiLines, DispatcherTranscript, testing::ValuesIn(transcripts()), row_name);
 
 // A GUI waits for each answer before it sends the next line: every answer arrives while the
 // engine is still waiting for input, with nothing held back.
-TEST(Dispatcher_session, AnswersEachLineBeforeTheNextArrives)
+TEST(GuiSession, AnswersEachLineBeforeTheNextArrives)
 {
     Engine_process engine;
     ASSERT_TRUE(engine.send_line("uci"));

@@ -107,15 +107,15 @@ TEST(Repetition, ARepeatedPositionInTheTreeScoresADraw)
 
 TEST(Stop, EveryNodeReturnsAtOnceWithoutMovingOrStoring)
 {
-    prepare("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    prepare(test_support::start_fen);
     search_control.poll_count = 7;
     EXPECT_EQ(node(white, -inf, inf, 4, 1, 0), 0);
     EXPECT_GT(search_control.poll_count, 7) << "a White node polls while no stop is pending";
 
     // Full-width nodes of both colours at and before the horizon, and quiescence nodes.
-    for (const char* fen : { "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-             "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1",
-             "k7/pp6/qqqqqqqq/8/8/QQQQQQQQ/6PP/7K w - - 0 1" }) {
+    for (const char* fen :
+        { test_support::start_fen, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1",
+            "k7/pp6/qqqqqqqq/8/8/QQQQQQQQ/6PP/7K w - - 0 1" }) {
         hash_table.clear_hash();
         prepare(fen);
         const Colour side = bitboard.colour_move == white ? white : black;

@@ -12,7 +12,7 @@ using test_support::mirror_fen;
 
 // The white queen can take a pawn, a knight, a bishop, a rook and a queen.
 constexpr const char* five_victims = "7k/8/1b1p1n2/8/3Q2r1/8/5q2/K7 w - - 0 1";
-constexpr const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* start = test_support::start_fen;
 
 std::int32_t quiescence_for(Colour side, std::int32_t alpha, std::int32_t beta, int ply, int pv)
 {

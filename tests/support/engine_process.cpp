@@ -1,4 +1,4 @@
-#include "protocol/engine_process.h"
+#include "support/engine_process.h"
 
 #include <cerrno>
 #include <csignal>
@@ -236,9 +236,23 @@ void Engine_process::kill()
     reap(wait_status);
 }
 
+std::vector<std::string> tool_command(std::string_view tool, std::string_view arguments)
+{
+    std::vector<std::string> words { std::string(QUILL_BINARY_DIR) + "/" + std::string(tool) };
+    std::istringstream stream { std::string(arguments) };
+    for (std::string word; stream >> word;) words.push_back(word);
+    return words;
+}
+
 Transcript_result run_transcript(std::string_view input, std::chrono::milliseconds timeout)
 {
-    Engine_process engine;
+    return run_command(engine_command(), input, timeout);
+}
+
+Transcript_result run_command(const std::vector<std::string>& command, std::string_view input,
+    std::chrono::milliseconds timeout)
+{
+    Engine_process engine(command);
     // An engine that ends before reading all its input (after "quit") refuses the rest; how it
     // ended is what the transcript reports.
     engine.send(input, timeout);

@@ -42,7 +42,8 @@ inline constexpr std::chrono::milliseconds engine_timeout { 30000 };
 // beside the tests.
 std::vector<std::string> engine_command();
 
-// The real engine as a child process, its standard input and output on pipes. Nothing here can
+// The real engine (or another program) as a child process, its standard input and output on
+// pipes. Nothing here can
 // hang: every wait has a deadline, and a child that misses one is killed.
 class Engine_process {
 public:
@@ -97,6 +98,14 @@ struct Transcript_result {
     Exit_status status;
 };
 
-// Starts an engine, writes the input bytes, closes its input and waits for it to end.
+// Starts the command, writes the input bytes, closes its input and waits for it to end.
+Transcript_result run_command(const std::vector<std::string>& command, std::string_view input = {},
+    std::chrono::milliseconds timeout = engine_timeout);
+
+// The same for the engine that engine_command() names.
 Transcript_result run_transcript(
     std::string_view input, std::chrono::milliseconds timeout = engine_timeout);
+
+// A tool built beside the tests (quill-eval, quill-perft) with its arguments split at blanks,
+// as a shell would split them.
+std::vector<std::string> tool_command(std::string_view tool, std::string_view arguments = {});

@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "protocol/engine_process.h"
+#include "support/engine_process.h"
 
 // Runs `body` in a forked copy of the test program with the given bytes on its standard input
 // and its standard output on a pipe, for code that ends the process. Returns the exact bytes

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <sstream>
 #include <string>
@@ -9,6 +11,15 @@
 #include "board/keys.h"
 
 namespace test_support {
+
+inline constexpr const char* start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// The board record's invariants, with the broken one named when the check fails.
+inline testing::AssertionResult board_sound()
+{
+    if (const char* fault = board_fault()) return testing::AssertionFailure() << fault;
+    return testing::AssertionSuccess();
+}
 
 // Loads a bare FEN the way the position command does.
 inline void load(const std::string& fen)

@@ -10,7 +10,7 @@
 #include "movegen/check.h"
 #include "movegen/generate.h"
 #include "movegen/perft.h"
-#include "protocol/engine_process.h"
+#include "support/engine_process.h"
 #include "support/position.h"
 
 // A board kept in the test process, so every move an engine names is judged by our own

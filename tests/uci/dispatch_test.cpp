@@ -4,14 +4,12 @@
 
 #include "board/keys.h"
 #include "hash/hash.h"
+#include "support/transcript.h"
 #include "uci/dispatch.h"
 
 namespace {
 
-const char* const uci_answer = "id name Quill_j4_3_Beta_6_2_2011\n"
-                               "id author Dorvalle Velmir\n"
-                               "option name Hash type spin default 1 min 1 max 1024\n"
-                               "uciok \n";
+using transcript::uci_answer;
 
 std::string dispatch(const std::string& line)
 {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hash/hash.h"
-#include "protocol/in_child.h"
+#include "support/in_child.h"
 #include "uci/input.h"
 
 namespace {

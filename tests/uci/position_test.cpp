@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -11,7 +12,8 @@
 
 namespace {
 
-const char* const start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+using test_support::start_fen;
+
 const char* const moves_warning = "WARNING ! moves error\n";
 
 // The board fields a position command decides (material is left to the search).
@@ -63,13 +65,13 @@ std::string run_position(const std::string& line)
     return ::testing::internal::GetCapturedStdout();
 }
 
-class Position_command : public ::testing::Test {
+class PositionCommand : public ::testing::Test {
 protected:
     // Without keys every position would share the same few key terms.
     static void SetUpTestSuite() { init_random_keys(); }
 };
 
-TEST_F(Position_command, SetsUpTheGivenPositionAndPlaysTheMoves)
+TEST_F(PositionCommand, SetsUpTheGivenPositionAndPlaysTheMoves)
 {
     const struct {
         const char* line;
@@ -130,7 +132,7 @@ TEST_F(Position_command, SetsUpTheGivenPositionAndPlaysTheMoves)
     }
 }
 
-TEST_F(Position_command, RecordsTheKeyOfEveryPositionOfTheGame)
+TEST_F(PositionCommand, RecordsTheKeyOfEveryPositionOfTheGame)
 {
     run_position("position startpos moves e2e4 e7e5");
     const u64 after_e2e4 = key_of("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
@@ -155,12 +157,17 @@ std::string knight_shuffles(int rounds)
     return moves;
 }
 
-TEST_F(Position_command, ThreeHundredMovesAreAllRecorded)
+// The keys of the four positions knight_shuffles() passes through, from the start position.
+std::array<u64, 4> knight_shuffle_keys()
 {
-    const u64 cycle[4]
-        = { key_of(start_fen), key_of("rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq -"),
-              key_of("rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq -"),
-              key_of("rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -") };
+    return { key_of(start_fen), key_of("rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq -"),
+        key_of("rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq -"),
+        key_of("rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -") };
+}
+
+TEST_F(PositionCommand, ThreeHundredMovesAreAllRecorded)
+{
+    const std::array<u64, 4> cycle = knight_shuffle_keys();
     run_position("position startpos moves" + knight_shuffles(75));
     EXPECT_EQ(history_count, 300);
     EXPECT_TRUE(current_state() == state_of(start_fen));
@@ -171,12 +178,9 @@ TEST_F(Position_command, ThreeHundredMovesAreAllRecorded)
 // Past the array's capacity every move is still played, and the array keeps the keys of the
 // latest positions with the current one last, so the repetition test still looks back
 // correctly from history_count.
-TEST_F(Position_command, LongerGamesKeepTheLatestPositions)
+TEST_F(PositionCommand, LongerGamesKeepTheLatestPositions)
 {
-    const u64 cycle[4]
-        = { key_of(start_fen), key_of("rnbqkbnr/pppppppp/8/8/8/5N2/PPPPPPPP/RNBQKB1R b KQkq -"),
-              key_of("rnbqkb1r/pppppppp/5n2/8/8/5N2/PPPPPPPP/RNBQKB1R w KQkq -"),
-              key_of("rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -") };
+    const std::array<u64, 4> cycle = knight_shuffle_keys();
     const u64 after_e2e4 = key_of("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
     const char* const final_fen = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6";
 

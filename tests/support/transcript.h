@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "support/engine_process.h"
+
+// Tables of whole sessions through the real engine: lines in, exact bytes and exit status out.
+namespace transcript {
+
+// What the engine writes, as the rows expect it.
+inline const std::string uci_answer = "id name Quill_j4_3_Beta_6_2_2011\n"
+                                      "id author Dorvalle Velmir\n"
+                                      "option name Hash type spin default 1 min 1 max 1024\n"
+                                      "uciok \n";
+inline const std::string readyok = "readyok \n\n";
+inline const std::string unknown = "WARNING ! Unknown command\n";
+inline const std::string moves_error = "WARNING ! moves error\n";
+
+inline const Exit_status input_ended = Exit_status::exited(0);
+inline const Exit_status quit = Exit_status::exited(1);
+
+struct Row {
+    const char* name; // the test's name: letters, digits and underscores
+    std::string input;
+    std::string output;
+    Exit_status status;
+};
+
+inline void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+inline std::string row_name(const testing::TestParamInfo<Row>& info) { return info.param.name; }
+
+inline void expect_row(const Row& row)
+{
+    const Transcript_result result = run_transcript(row.input);
+    EXPECT_EQ(result.output, row.output);
+    EXPECT_EQ(result.status, row.status);
+}
+
+} // namespace transcript
