@@ -110,41 +110,44 @@ struct Search_case {
 
 void PrintTo(const Search_case& c, std::ostream* out) { *out << c.name; }
 
+// A FEN sent as it is, the position the engine makes of it, and a search of depth 2.
+Search_case fen_case(
+    const char* name, const std::string& sent, const char* board, int iterations = 2)
+{
+    return { name, "position fen " + sent, board, "", "go depth 2", iterations };
+}
+
 std::vector<Search_case> search_cases()
 {
     return {
-        { "nine_squares_in_a_rank",
-            "position fen rnbqkbnrQQ/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR1 w KQkq - 0 1",
-            test_support::start_fen, "", "go depth 2", 2 },
-        { "nine_ranks", "position fen 4k3/8/8/8/8/8/8/4K3/QQQQQQQQ/qqqqqqqq w - - 0 1",
-            "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "", "go depth 2", 2 },
+        fen_case("nine_squares_in_a_rank",
+            "rnbqkbnrQQ/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR1 w KQkq - 0 1", test_support::start_fen),
+        fen_case("nine_ranks", "4k3/8/8/8/8/8/8/4K3/QQQQQQQQ/qqqqqqqq w - - 0 1",
+            "4k3/8/8/8/8/8/8/4K3 w - - 0 1"),
         // Text that ends early keeps what was read: the side to move is then Black.
-        { "cut_inside_the_placement", "position fen rnbqkbnr/pppp",
-            "rnbqkbnr/pppp4/8/8/8/8/8/8 b - - 0 1", "", "go depth 2", 2 },
-        { "cut_before_the_side", "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
-            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b - - 0 1", "", "go depth 2", 2 },
-        { "cut_inside_the_castling_field", "position fen r3k2r/8/8/8/8/8/8/R3K2R w Kq",
-            "r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1", "", "go depth 2", 2 },
-        { "cut_before_the_en_passant_field", "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq ",
-            "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "", "go depth 2", 2 },
-        { "no_kings", "position fen 8/8/3q4/8/8/2Q5/8/8 w - - 0 1", "8/8/3q4/8/8/2Q5/8/8 w - - 0 1",
-            "", "go depth 2", 2 },
-        { "pawns_on_the_first_and_last_ranks",
-            "position fen PPPPkPPP/8/8/8/8/8/8/ppppKppp w - - 0 1",
-            "PPPPkPPP/8/8/8/8/8/8/ppppKppp w - - 0 1", "", "go depth 2", 2 },
+        fen_case(
+            "cut_inside_the_placement", "rnbqkbnr/pppp", "rnbqkbnr/pppp4/8/8/8/8/8/8 b - - 0 1"),
+        fen_case("cut_before_the_side", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b - - 0 1"),
+        fen_case("cut_inside_the_castling_field", "r3k2r/8/8/8/8/8/8/R3K2R w Kq",
+            "r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1"),
+        fen_case("cut_before_the_en_passant_field", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq ",
+            "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1"),
+        fen_case("no_kings", "8/8/3q4/8/8/2Q5/8/8 w - - 0 1", "8/8/3q4/8/8/2Q5/8/8 w - - 0 1"),
+        fen_case("pawns_on_the_first_and_last_ranks", "PPPPkPPP/8/8/8/8/8/8/ppppKppp w - - 0 1",
+            "PPPPkPPP/8/8/8/8/8/8/ppppKppp w - - 0 1"),
         // 20 queens have more moves than a move list holds (261); the search sees the first 255
         // and finds the mate among them.
-        { "twenty_queens", "position fen K1QQ1QQ1/Q6Q/2Q4Q/4Q2Q/1Q5Q/7Q/Q6Q/1QQQkQQ1 w - - 0 1",
-            "K1QQ1QQ1/Q6Q/2Q4Q/4Q2Q/1Q5Q/7Q/Q6Q/1QQQkQQ1 w - - 0 1", "", "go depth 2", 1 },
-        { "en_passant_field_z9", "position fen 4k3/8/8/3pP3/8/8/8/4K3 w - z9 0 1",
-            "4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", "", "go depth 2", 2 },
-        { "en_passant_square_without_the_pawn", "position fen 4k3/8/8/8/3p4/8/8/4K3 b - e3 0 1",
-            "4k3/8/8/8/3p4/8/8/4K3 b - - 0 1", "", "go depth 2", 2 },
-        { "castling_rights_without_the_rooks", "position fen 4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",
-            "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "", "go depth 2", 2 },
-        { "castling_rights_with_the_king_off_its_square",
-            "position fen 4k3/8/8/8/8/8/8/3K3R w K - 0 1", "4k3/8/8/8/8/8/8/3K3R w - - 0 1", "",
-            "go depth 2", 2 },
+        fen_case("twenty_queens", "K1QQ1QQ1/Q6Q/2Q4Q/4Q2Q/1Q5Q/7Q/Q6Q/1QQQkQQ1 w - - 0 1",
+            "K1QQ1QQ1/Q6Q/2Q4Q/4Q2Q/1Q5Q/7Q/Q6Q/1QQQkQQ1 w - - 0 1", 1),
+        fen_case("en_passant_field_z9", "4k3/8/8/3pP3/8/8/8/4K3 w - z9 0 1",
+            "4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1"),
+        fen_case("en_passant_square_without_the_pawn", "4k3/8/8/8/3p4/8/8/4K3 b - e3 0 1",
+            "4k3/8/8/8/3p4/8/8/4K3 b - - 0 1"),
+        fen_case("castling_rights_without_the_rooks", "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1",
+            "4k3/8/8/8/8/8/8/4K3 w - - 0 1"),
+        fen_case("castling_rights_with_the_king_off_its_square", "4k3/8/8/8/8/8/8/3K3R w K - 0 1",
+            "4k3/8/8/8/8/8/8/3K3R w - - 0 1"),
         { "1202_moves_then_a_search",
             "position startpos moves" + shuffle_moves(1200) + " e2e4 e7e5", test_support::start_fen,
             shuffle_moves(1200) + " e2e4 e7e5", "go depth 2", 2 },
