@@ -65,13 +65,14 @@ wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 build_done=$SECONDS
 
-# The protocol suites, expecting the same bytes as from the Linux engine; "Gui" takes in the GUI
-# promises suite. Under wine every one-byte read of the engine is a round trip to the wine
+# Every protocol suite (transcripts, bad input, stop, quit and isready during a search, mates,
+# GUI promises, complete games; the soak stays out, as in the quick Linux run), expecting the
+# same bytes as from the Linux engine: all of them reach the engine only through the harness's
+# engine command. Under wine every one-byte read of the engine is a round trip to the wine
 # server (a line of 65533 bytes takes seconds), hence the generous time limit per test.
 export QUILL_ENGINE_COMMAND="wine $host $root/build-windows/quill.exe"
 ctest --test-dir "$linux_build" --output-on-failure -j "$jobs" --timeout 900 --no-tests=error \
-    -L '^protocol$' \
-    -R 'Dispatcher_transcript|Dispatcher_session|BadInputTranscript|BadInputSearch|SearchProtocol|Gui|Games\.'
+    -L '^protocol$'
 unset QUILL_ENGINE_COMMAND
 
 python3 tests/windows/console_test.py build-windows/quill.exe
