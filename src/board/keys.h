@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "board/board.h"
-#include "movegen/move.h"
+#include "board/move.h"
 
 // [colour][piece type][square]; type 0 is never filled.
 extern u64 piece_square_key[2][7][64];
