@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "board/types.h"
 #include "board/move.h"
+#include "board/types.h"
 
 void make_move_white(std::uint8_t ply, const Move_list& list, std::uint8_t index);
 void make_move_black(std::uint8_t ply, const Move_list& list, std::uint8_t index);

@@ -53,7 +53,43 @@ template <Colour side> std::uint8_t king_attacked_for()
     return 0;
 }
 
+// The own piece that is the only one between the king and an enemy slider on this ray.
+template <bool upward>
+u64 pinned_on(const Table& ray, int k, u64 own, const std::uint8_t* enemy_names, int slider)
+{
+    u64 blocked = ray[k] & bitboard.all_piece;
+    if (blocked == 0) return 0;
+    const int first = upward ? bit_scan_forward(blocked) : bit_scan_reverse(blocked);
+    if ((own & square_bit[first]) == 0) return 0;
+    blocked &= ~square_bit[first];
+    if (blocked == 0) return 0;
+    const int second = upward ? bit_scan_forward(blocked) : bit_scan_reverse(blocked);
+    const std::uint8_t t = enemy_names[second];
+    return t == slider || t == queen ? square_bit[first] : 0;
+}
+
+template <Colour side> u64 pinned_for()
+{
+    using S = Side<side>;
+    const u64 kings = S::pieces()[king];
+    if (kings == 0) return 0;
+    const int k = bit_scan_forward(kings);
+    const u64 own = S::all();
+    const std::uint8_t* names = Side<S::them>::names();
+    return pinned_on<true>(ray_north, k, own, names, rook)
+        | pinned_on<false>(ray_west, k, own, names, rook)
+        | pinned_on<false>(ray_south, k, own, names, rook)
+        | pinned_on<true>(ray_east, k, own, names, rook)
+        | pinned_on<true>(ray_north_east, k, own, names, bishop)
+        | pinned_on<true>(ray_north_west, k, own, names, bishop)
+        | pinned_on<false>(ray_south_west, k, own, names, bishop)
+        | pinned_on<false>(ray_south_east, k, own, names, bishop);
+}
+
 } // namespace
+
+u64 white_pinned() { return pinned_for<white>(); }
+u64 black_pinned() { return pinned_for<black>(); }
 
 std::uint8_t white_king_attacked() { return king_attacked_for<white>(); }
 std::uint8_t black_king_attacked() { return king_attacked_for<black>(); }

@@ -10,18 +10,41 @@ namespace {
 // Perft runs at most 20 plies deep, well inside the per-ply storage.
 Move_list perft_lists[ply_slots];
 
+// A move that cannot leave the king attacked is counted without being made: only king moves,
+// en passant, moves of a pinned piece and every move out of check are tried on the board.
+template <Colour us> u64 count_last_ply(const Move_list& list, int ply)
+{
+    const bool in_check = king_attacked<us>() != 0;
+    const u64 pinned_pieces = pinned<us>();
+    u64 total = 0;
+    for (int i = 0; i < list.move_count; ++i) {
+        const Move move = list.move[i];
+        if (!in_check && move_piece(move) != king && move_kind(move) != en_passant
+            && (pinned_pieces & (u64 { 1 } << move_from(move))) == 0) {
+            ++total;
+            continue;
+        }
+        const auto index = static_cast<std::uint8_t>(i);
+        const auto p = static_cast<std::uint8_t>(ply);
+        make_move<us>(p, list, index);
+        if (king_attacked<us>() == 0) ++total;
+        unmake_move<us>(p, list, index);
+    }
+    return total;
+}
+
 template <Colour us> u64 count_paths(int depth, int ply)
 {
     Move_list& list = perft_lists[ply];
     generate_captures<us>(list);
     generate_quiet<us>(list);
+    if (depth <= 1) return count_last_ply<us>(list, ply);
     u64 total = 0;
     for (int i = 0; i < list.move_count; ++i) {
         const auto index = static_cast<std::uint8_t>(i);
         const auto p = static_cast<std::uint8_t>(ply);
         make_move<us>(p, list, index);
-        if (king_attacked<us>() == 0)
-            total += depth <= 1 ? 1 : count_paths<opposite(us)>(depth - 1, ply + 1);
+        if (king_attacked<us>() == 0) total += count_paths<opposite(us)>(depth - 1, ply + 1);
         unmake_move<us>(p, list, index);
     }
     return total;

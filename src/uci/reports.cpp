@@ -10,8 +10,8 @@
 
 namespace {
 
-// Kept across iterations, searches and games on purpose: a root line that repeats the last one's score
-// and depth is shown only as an empty line.
+// Kept across iterations, searches and games on purpose: a root line that repeats the last one's
+// score and depth is shown only as an empty line.
 std::int32_t last_score = 0;
 std::uint8_t last_depth = 0;
 

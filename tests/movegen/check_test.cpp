@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "movegen/check.h"
 #include "support/position.h"
@@ -41,6 +42,39 @@ TEST(KingAttacked, RaysComeBeforeKnights)
 {
     test_support::load("4k3/8/5N2/8/8/8/8/4R1K1 b - - 0 1");
     EXPECT_EQ(black_king_attacked(), rook);
+}
+
+} // namespace
+
+namespace {
+
+// Only the own piece that alone stands between the king and an enemy slider of the matching kind
+// is pinned; a second blocker, a slider of the wrong kind or an enemy blocker pins nothing.
+TEST(Pinned, OnlyTheSoleShieldAgainstAMatchingSlider)
+{
+    struct Case {
+        const char* fen; // White to move; the mirrored position tests Black
+        std::vector<int> pinned;
+    };
+    const Case cases[] = {
+        { "4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", { 12 } },
+        { "4k3/4r3/8/8/4P3/8/4N3/4K3 w - - 0 1", {} },
+        { "4k3/4b3/8/8/8/8/4N3/4K3 w - - 0 1", {} },
+        { "4k3/8/8/r7/8/8/3B4/4K3 w - - 0 1", {} },
+        { "4k3/8/8/q7/8/8/3B4/4K3 w - - 0 1", { 11 } },
+        { "4k3/8/8/8/8/8/8/r2NK1Qq w - - 0 1", { 3, 6 } },
+        { "4k3/8/8/8/8/8/4p3/4K2q w - - 0 1", {} },
+        { "4k3/8/8/8/8/8/8/8 w - - 0 1", {} },
+    };
+    for (const Case& c : cases) {
+        for (bool mirrored : { false, true }) {
+            const std::string fen = mirrored ? test_support::mirror_fen(c.fen) : c.fen;
+            test_support::load(fen);
+            u64 expected = 0;
+            for (int s : c.pinned) expected |= u64 { 1 } << (mirrored ? s ^ 56 : s);
+            EXPECT_EQ(mirrored ? black_pinned() : white_pinned(), expected) << fen;
+        }
+    }
 }
 
 } // namespace
