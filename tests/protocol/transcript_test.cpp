@@ -62,13 +62,12 @@ class DispatcherTranscript : public testing::TestWithParam<Row> { };
 
 TEST_P(DispatcherTranscript, GivesTheExactBytesAndExitStatus) { expect_row(GetParam()); }
 
-// "Gui": the lines a GUI sends; the Windows run picks the suites it drives by that word.
 INSTANTIATE_TEST_SUITE_P(
     GuiLines, DispatcherTranscript, testing::ValuesIn(transcripts()), row_name);
 
 // A GUI waits for each answer before it sends the next line: every answer arrives while the
 // engine is still waiting for input, with nothing held back.
-TEST(GuiSession, AnswersEachLineBeforeTheNextArrives)
+TEST(DispatcherSession, AnswersEachLineBeforeTheNextArrives)
 {
     Engine_process engine;
     ASSERT_TRUE(engine.send_line("uci"));
