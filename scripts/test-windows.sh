@@ -25,11 +25,10 @@ done
 # The harness splits the engine command at blanks.
 case "$root" in *[[:space:]]*) fail "the checkout's path must not contain blanks: $root" ;; esac
 
-cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    --toolchain cmake/mingw-w64-x86_64.cmake
-cmake --build build-windows -j "$jobs"
+cmake --preset windows
+cmake --build --preset windows
 host=$root/build-windows/tests/windows/pipe_host.exe
-for program in quill quill-perft quill-bench quill-eval; do
+for program in quill quill-modern quill-perft quill-bench quill-eval; do
     [ -f "build-windows/$program.exe" ] || fail "build-windows/$program.exe was not built"
 done
 [ -f "$host" ] || fail "$host was not built"
@@ -43,7 +42,9 @@ for build in "$linux_build" build-windows; do
     cmake --install "$build" --prefix "$build/install-check" >/dev/null
     suffix=""
     [ "$build" = build-windows ] && suffix=.exe
-    for program in quill quill-perft quill-bench quill-eval; do
+    programs=(quill quill-perft quill-bench quill-eval)
+    [ "$build" = build-windows ] && programs+=(quill-modern)
+    for program in "${programs[@]}"; do
         [ -f "$build/install-check/bin/$program$suffix" ] || fail "install left out $program$suffix"
     done
 done
@@ -73,6 +74,10 @@ build_done=$SECONDS
 export QUILL_ENGINE_COMMAND="wine $host $root/build-windows/quill.exe"
 ctest --test-dir "$linux_build" --output-on-failure -j "$jobs" --timeout 900 --no-tests=error \
     -L '^protocol$'
+# The engine for processors with AVX2: the searches through the same host.
+export QUILL_ENGINE_COMMAND="wine $host $root/build-windows/quill-modern.exe"
+ctest --test-dir "$linux_build" --output-on-failure -j "$jobs" --timeout 900 --no-tests=error \
+    -L '^protocol$' -R 'SearchProtocol'
 unset QUILL_ENGINE_COMMAND
 
 python3 tests/windows/console_test.py build-windows/quill.exe

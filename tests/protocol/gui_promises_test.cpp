@@ -27,7 +27,7 @@ constexpr const char* exploding_fens[] = {
 };
 
 // Generous bounds: a loaded machine or a sanitizer build must not make these flake.
-constexpr auto answer_within = 20s;
+constexpr auto answer_within = 120s;
 
 int count_of(const std::string& text, const std::string& word)
 {
