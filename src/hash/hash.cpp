@@ -89,26 +89,36 @@ void Hash::clear_hash()
 }
 
 // An exact score is only used to fail low in White's null-window nodes, never returned as exact.
+namespace {
+
+// A stored cut-off counts where it reaches the side's cut bound; any other stored score only
+// where it falls short of the bound the side is raising (it is an upper bound for White, a
+// lower one for Black).
+template <Colour us>
+std::int32_t look_hash_score(const Hash& table, const char* name, u64 key, std::uint8_t ply,
+    std::uint8_t depth_max, std::int32_t alpha, std::int32_t beta)
+{
+    require_table(table, name);
+    const Hash_entry& e = table.p_hash_moves[entry_index(table, key)];
+    if (e.score_key != high_half(key)) return no_score;
+    if (e.score_depth < depth_max - ply) return no_score;
+    if (e.score_type == hash_cut)
+        return reaches<us>(e.score, cut_bound<us>(alpha, beta)) ? e.score : no_score;
+    return better<opposite(us)>(e.score, moving_bound<us>(alpha, beta)) ? e.score : no_score;
+}
+
+} // namespace
+
 std::int32_t Hash::look_hash_score_white(
     u64 key, std::uint8_t ply, std::uint8_t depth_max, std::int32_t alpha, std::int32_t beta)
 {
-    require_table(*this, "look_hash_score_white");
-    const Hash_entry& e = p_hash_moves[entry_index(*this, key)];
-    if (e.score_key != high_half(key)) return no_score;
-    if (e.score_depth < depth_max - ply) return no_score;
-    if (e.score_type == hash_cut) return e.score >= beta ? e.score : no_score;
-    return e.score < alpha ? e.score : no_score;
+    return look_hash_score<white>(*this, "look_hash_score_white", key, ply, depth_max, alpha, beta);
 }
 
 std::int32_t Hash::look_hash_score_black(
     u64 key, std::uint8_t ply, std::uint8_t depth_max, std::int32_t alpha, std::int32_t beta)
 {
-    require_table(*this, "look_hash_score_black");
-    const Hash_entry& e = p_hash_moves[entry_index(*this, key)];
-    if (e.score_key != high_half(key)) return no_score;
-    if (e.score_depth < depth_max - ply) return no_score;
-    if (e.score_type == hash_cut) return e.score <= alpha ? e.score : no_score;
-    return e.score > beta ? e.score : no_score;
+    return look_hash_score<black>(*this, "look_hash_score_black", key, ply, depth_max, alpha, beta);
 }
 
 void Hash::look_hash_move(Move_list& list, u64 key, int& result)
