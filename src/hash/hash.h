@@ -39,13 +39,18 @@ public:
         u64 key, std::uint8_t ply, std::uint8_t depth_max, std::int32_t alpha, std::int32_t beta);
     void look_hash_move(Move_list& list, u64 key, int& result);
 
+    // The low half of the key picks the entry; the high half is what the entry stores to check.
+    u64 entry_index(u64 key) const
+    {
+        return static_cast<std::uint32_t>(key) & static_cast<std::uint32_t>(hash_mask);
+    }
+
     // Starts bringing the entry of `key` into the cache as soon as the key of a child position
     // is known, so that the child's probe finds it there. An entry may straddle two lines.
     void prefetch(u64 key) const
     {
         if (p_hash_moves == nullptr) return;
-        const auto* entry = reinterpret_cast<const char*>(p_hash_moves
-            + (static_cast<std::uint32_t>(key) & static_cast<std::uint32_t>(hash_mask)));
+        const auto* entry = reinterpret_cast<const char*>(p_hash_moves + entry_index(key));
         __builtin_prefetch(entry);
         __builtin_prefetch(entry + sizeof(Hash_entry) - 1);
     }

@@ -53,19 +53,14 @@ template <Colour side> std::uint8_t king_attacked_for()
     return 0;
 }
 
-// The own piece that is the only one between the king and an enemy slider on this ray.
+// The own piece that is the only one between the king and an enemy slider on this ray: the
+// nearest piece from the king is own, and the nearest beyond it, on the same ray, that slider.
 template <bool upward>
 u64 pinned_on(const Table& ray, int k, u64 own, const std::uint8_t* enemy_names, int slider)
 {
-    u64 blocked = ray[k] & bitboard.all_piece;
-    if (blocked == 0) return 0;
-    const int first = upward ? bit_scan_forward(blocked) : bit_scan_reverse(blocked);
-    if ((own & square_bit[first]) == 0) return 0;
-    blocked &= ~square_bit[first];
-    if (blocked == 0) return 0;
-    const int second = upward ? bit_scan_forward(blocked) : bit_scan_reverse(blocked);
-    const std::uint8_t t = enemy_names[second];
-    return t == slider || t == queen ? square_bit[first] : 0;
+    const int first = nearest<upward>(ray, k);
+    if (first < 0 || (own & square_bit[first]) == 0) return 0;
+    return slider_on<upward>(ray, first, enemy_names, slider) != 0 ? square_bit[first] : 0;
 }
 
 template <Colour side> u64 pinned_for()

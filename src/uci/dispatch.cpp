@@ -50,6 +50,8 @@ void set_table_size(const std::string& line)
 
 } // namespace
 
+void answer_isready() { std::fputs("readyok \n\n", stdout); }
+
 bool command_is(const std::string& line, const char* word)
 {
     const std::size_t length = std::strlen(word);
@@ -77,7 +79,7 @@ void uci_dispatch(const std::string& line)
     } else if (command_is(line, "setoption")) {
         set_table_size(line);
     } else if (command_is(line, "isready")) {
-        std::fputs("readyok \n\n", stdout);
+        answer_isready();
     } else if (command_is(line, "position")) {
         reset_bitboard();
         parse_position(line);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "hash/hash.h"
+#include "uci/dispatch.h"
 #include "uci/standard_input.h"
 
 namespace {
@@ -86,7 +87,7 @@ Heard take_line(Search_control& control)
     }
     if (std::strcmp(control.input_line, "quit") == 0) quit_during_search();
     if (std::strcmp(control.input_line, "stop") == 0) return Heard::stop;
-    if (std::strcmp(control.input_line, "isready") == 0) std::fputs("readyok \n\n", stdout);
+    if (std::strcmp(control.input_line, "isready") == 0) answer_isready();
     return Heard::nothing;
 }
 
@@ -103,13 +104,13 @@ bool past_time_limits(const Search_control& control)
 
 bool input_ended = false;
 
-void poll_input(Search_control& control, std::uint16_t weight)
+void poll_input(Search_control& control)
 {
     // Checked on every call, so a node-limited search ends at the same node on every run.
     if (control.positions_limit != 0 && positions_visited > control.positions_limit)
         control.stop_search = 1;
     if (control.poll_count <= polls_skipped) {
-        control.poll_count = static_cast<std::uint16_t>(control.poll_count + weight);
+        ++control.poll_count;
         return;
     }
     if (input_available() != 0 && take_line(control) == Heard::stop) control.stop_search = 1;

@@ -26,10 +26,9 @@ bool read_line(char* buffer);
 // (a terminal would not signal the end a second time).
 extern bool input_ended;
 
-// Called on every entry of a white full-width node and of every quiescence node. Looks at the
-// input and the clock once the weights of the calls since the last look pass 50000; a call's
-// weight is the work its node does, so an expensive node brings the next look closer.
-void poll_input(Search_control& control, std::uint16_t weight = 1);
+// Called on every entry of a white full-width node and of every quiescence node; checks the node
+// limit on every call, the input and the clock on one call in 50001.
+void poll_input(Search_control& control);
 
 // For analysis that finished before "stop": reads lines, blocking, until "stop" or the end of
 // input; "isready" and "quit" are answered as during the search.

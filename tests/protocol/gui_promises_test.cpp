@@ -113,7 +113,7 @@ TEST(GuiPromises, AnalysisNeverAnswersBeforeStop)
         { "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", " depth 50 ", "0000" },
     };
     for (const Case& c : cases) {
-        for (const char* end : { "stop", "end of input" }) {
+        for (const std::string end : { "stop", "end of input", "quit" }) {
             SCOPED_TRACE(std::string(c.fen) + ", ended by " + end);
             Engine_process engine;
             ASSERT_TRUE(start_search(engine, c.fen, "go infinite"));
@@ -129,7 +129,15 @@ TEST(GuiPromises, AnalysisNeverAnswersBeforeStop)
             ASSERT_TRUE(engine.read_until_prefix("readyok ", answer_within).has_value());
             EXPECT_EQ(engine.output().find("bestmove"), std::string::npos) << "answered unasked";
 
-            if (std::string(end) == "stop") {
+            if (end == "quit") {
+                ASSERT_TRUE(engine.send_line("quit"));
+                EXPECT_EQ(engine.wait_exit(answer_within), Exit_status::exited(1));
+                EXPECT_NE(engine.output().find("Quill: quit command. I am terminated.\n"),
+                    std::string::npos);
+                EXPECT_EQ(engine.output().find("bestmove"), std::string::npos);
+                continue;
+            }
+            if (end == "stop") {
                 ASSERT_TRUE(engine.send_line("stop"));
             } else {
                 engine.close_input();

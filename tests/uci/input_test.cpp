@@ -249,6 +249,44 @@ TEST_F(Poll, StopsWhenTheIterationOutrunsTheHardLimit)
     }
 }
 
+// The GUI's own limits: the whole search's deadline, whatever the iteration has used, and the
+// node count, checked on every call rather than at the look.
+TEST_F(Poll, StopsAtTheSearchDeadlineAndPastTheNodeLimit)
+{
+    // The clock counts from program start, and a deadline of 0 means none: let it pass 1 first.
+    while (clock_ms() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::int64_t now = clock_ms();
+    const struct {
+        std::int64_t deadline_ms; // 0: none
+        bool stops;
+    } deadlines[] = { { 0, false }, { now + 60000, false }, { now - 1, true }, { now, true } };
+    for (const auto& c : deadlines) {
+        control->stop_search = 0;
+        control->time_max = -1;
+        time_start = clock_ms();
+        control->deadline_ms = c.deadline_ms;
+        poll_now();
+        EXPECT_EQ(control->stop_search, c.stops ? 1 : 0) << "deadline " << c.deadline_ms - now;
+    }
+
+    control->deadline_ms = 0;
+    const u64 saved = positions_visited;
+    positions_visited = 5000;
+    const struct {
+        u64 limit; // 0: none
+        bool stops;
+    } limits[] = { { 0, false }, { 5000, false }, { 4999, true } };
+    for (const auto& c : limits) {
+        control->stop_search = 0;
+        control->poll_count = 7;
+        control->positions_limit = c.limit;
+        poll_input(*control);
+        EXPECT_EQ(control->stop_search, c.stops ? 1 : 0) << "limit " << c.limit;
+        EXPECT_EQ(control->poll_count, 8) << "the node limit does not wait for the look";
+    }
+    positions_visited = saved;
+}
+
 TEST(PollQuit, EndsTheProgramWithItsMessage)
 {
     const Child_result child = run_in_child(
