@@ -94,6 +94,11 @@ u64 piece_terms(int m, Move move)
 
 } // namespace
 
+u64 key_after_estimate(std::uint8_t colour, Move move)
+{
+    return bitboard.hash_key ^ piece_terms(colour != 0 ? white : black, move) ^ key_white_move;
+}
+
 void update_hash_key(
     std::uint8_t colour, const Move_list& list, std::uint8_t index, Undo_record saved)
 {

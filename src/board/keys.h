@@ -26,6 +26,11 @@ void compute_hash_key();
 void update_hash_key(
     std::uint8_t colour, const Move_list& list, std::uint8_t index, Undo_record saved);
 
+// The key after `move` as far as the pieces and the side to move tell it, without making the
+// move: castling rights and the en passant square are left as they stand. Good enough to
+// fetch the table entry of a position ahead of time, never to look anything up.
+u64 key_after_estimate(std::uint8_t colour, Move move);
+
 constexpr u64 taking_passage_term(std::uint8_t x, std::uint8_t y)
 {
     return u64 { static_cast<std::uint8_t>(y ^ x) } ^ key_taking_passage;

@@ -206,13 +206,19 @@ template <Colour us> int king_square()
     return kings ? bit_scan_forward(kings) : 0;
 }
 
-template <Colour us> const Square_table<std::int8_t>& pawn_placement(int k)
+// The pawn tables a side chooses from, by its phase and where its king stands.
+enum Pawn_table { pawn_table_end, pawn_table_king_side, pawn_table_queen_side, pawn_table_centre };
+constexpr int pawn_table_count = 4;
+constexpr std::array<const Colour_tables<std::int8_t>*, pawn_table_count> pawn_tables { &pawn_end,
+    &pawn_king_side, &pawn_queen_side, &pawn_centre };
+
+template <Colour us> Pawn_table pawn_placement(int k)
 {
-    if (in_endgame<us>()) return pawn_end[us];
-    if (k == Side<us>::relative(g1) || k == Side<us>::relative(h1)) return pawn_king_side[us];
+    if (in_endgame<us>()) return pawn_table_end;
+    if (k == Side<us>::relative(g1) || k == Side<us>::relative(h1)) return pawn_table_king_side;
     if (k == Side<us>::relative(a1) || k == Side<us>::relative(b1) || k == Side<us>::relative(c1))
-        return pawn_queen_side[us];
-    return pawn_centre[us];
+        return pawn_table_queen_side;
+    return pawn_table_centre;
 }
 
 constexpr u64 file_a = 0x0101010101010101ULL;
@@ -269,14 +275,52 @@ std::int32_t doubled_pawn_score(u64 pawns)
     return -doubled_pawn_penalty * count(files & 0xFF);
 }
 
-template <Colour us> std::int32_t pawn_score(int k)
+template <Colour us> std::int32_t placement_score(Pawn_table table, u64 pawns)
 {
-    const Square_table<std::int8_t>& placement = pawn_placement<us>(k);
-    const u64 pawns = Side<us>::pieces()[pawn];
+    const Square_table<std::int8_t>& placement = (*pawn_tables[table])[us];
     std::int32_t score = 0;
     for (u64 set = pawns; set; set &= set - 1) score += placement[bit_scan_forward(set)];
-    return score + free_file_score<us>(pawns, Side<opposite(us)>::pieces()[pawn])
-        + doubled_pawn_score(pawns);
+    return score;
+}
+
+template <Colour us> std::int32_t structure_score(u64 pawns, u64 enemy_pawns)
+{
+    return free_file_score<us>(pawns, enemy_pawns) + doubled_pawn_score(pawns);
+}
+
+// Everything the pawns score hangs on the two pawn sets, save which placement table each side
+// uses; the sets change seldom from one node to the next, so their scores are kept. A zeroed
+// entry stands for two empty sets, whose scores are all 0.
+struct Pawn_entry {
+    u64 white_pawns;
+    u64 black_pawns;
+    // White's free-file, passed and doubled terms less Black's.
+    std::int32_t structure;
+    // [colour][table]
+    std::array<std::array<std::int16_t, pawn_table_count>, 2> placement;
+};
+
+constexpr int pawn_cache_bits = 12;
+std::array<Pawn_entry, std::size_t { 1 } << pawn_cache_bits> pawn_cache {};
+
+template <Colour us> void fill_placement(Pawn_entry& e, u64 pawns)
+{
+    for (int t = 0; t < pawn_table_count; ++t)
+        e.placement[us][t] = static_cast<std::int16_t>(placement_score<us>(Pawn_table(t), pawns));
+}
+
+const Pawn_entry& pawn_entry(u64 white_pawns, u64 black_pawns)
+{
+    const u64 mix = white_pawns * 0x9E3779B97F4A7C15ULL ^ black_pawns * 0xC2B2AE3D27D4EB4FULL;
+    Pawn_entry& e = pawn_cache[mix >> (64 - pawn_cache_bits)];
+    if (e.white_pawns == white_pawns && e.black_pawns == black_pawns) return e;
+    e.white_pawns = white_pawns;
+    e.black_pawns = black_pawns;
+    e.structure = structure_score<white>(white_pawns, black_pawns)
+        - structure_score<black>(black_pawns, white_pawns);
+    fill_placement<white>(e, white_pawns);
+    fill_placement<black>(e, black_pawns);
+    return e;
 }
 
 template <Colour us> std::int32_t piece_score()
@@ -308,8 +352,10 @@ King_squares evaluate_kings(std::int32_t& sum)
 
 void evaluate_pawns(std::int32_t& sum, const King_squares& kings)
 {
-    sum += pawn_score<white>(kings.white_king);
-    sum -= pawn_score<black>(kings.black_king);
+    const Pawn_entry& e = pawn_entry(bitboard.white_piece[pawn], bitboard.black_piece[pawn]);
+    sum += e.placement[white][pawn_placement<white>(kings.white_king)];
+    sum -= e.placement[black][pawn_placement<black>(kings.black_king)];
+    sum += e.structure;
 }
 
 void evaluate_pieces(std::int32_t& sum)

@@ -38,6 +38,13 @@ public:
     std::int32_t look_hash_score_black(
         u64 key, std::uint8_t ply, std::uint8_t depth_max, std::int32_t alpha, std::int32_t beta);
     void look_hash_move(Move_list& list, u64 key, int& result);
+    // The move stored for `key`, or no_move.
+    Move stored_move(u64 key) const
+    {
+        if (p_hash_moves == nullptr) return no_move;
+        const Hash_entry& e = p_hash_moves[entry_index(key)];
+        return e.move_key == static_cast<std::uint32_t>(key >> 32) ? e.move : no_move;
+    }
 
     // The low half of the key picks the entry; the high half is what the entry stores to check.
     u64 entry_index(u64 key) const

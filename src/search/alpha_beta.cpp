@@ -42,6 +42,13 @@ std::int32_t look_hash_score(
         return hash_table.look_hash_score_black(key, ply, depth_max, alpha, beta);
 }
 
+void prefetch_child(Colour us, Move move) { hash_table.prefetch(key_after_estimate(us, move)); }
+
+template <Colour us> void prefetch_children(const Move_list& list, int first, int end)
+{
+    for (int i = first; i < end && i < list.move_count; ++i) prefetch_child(us, list.move[i]);
+}
+
 // Once a stop is pending the scores coming up are meaningless, and a stored one would poison
 // the next search.
 void store(const Search_control& control, std::uint8_t depth, const Move_list& list,
@@ -88,6 +95,21 @@ std::int32_t static_futility(std::int32_t alpha, std::int32_t beta, std::uint8_t
     return reaches<us>(e, f) ? e : no_score;
 }
 
+bool null_move_tried(const Search_control& control, std::uint8_t depth_max, std::uint8_t ply,
+    std::int32_t last_kind, std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_done)
+{
+    return control.null_move_allowed == 1 && null_done == 0 && depth_max > 3 && depth_max - ply >= 2
+        && pv_node == 0 && last_kind != capture && in_check == 0;
+}
+
+u64 key_after_pass()
+{
+    u64 key = bitboard.hash_key ^ key_white_move;
+    if (bitboard.taking_passage_yes)
+        key ^= taking_passage_term(bitboard.taking_passage_x, bitboard.taking_passage_y);
+    return key;
+}
+
 template <Colour us>
 std::int32_t null_move(Search_control& control, std::int32_t alpha, std::int32_t beta,
     std::uint8_t depth_max, std::uint8_t ply, std::int32_t last_kind, std::uint8_t pv_node,
@@ -95,23 +117,20 @@ std::int32_t null_move(Search_control& control, std::int32_t alpha, std::int32_t
 {
     constexpr Colour them = opposite(us);
     const int rem = depth_max - ply;
-    if (control.null_move_allowed != 1 || null_done != 0 || depth_max <= 3 || rem < 2
-        || pv_node != 0 || last_kind == capture || in_check != 0)
+    if (!null_move_tried(control, depth_max, ply, last_kind, pv_node, in_check, null_done))
         return no_score;
 
     // Pass: the side to move changes and en passant lapses; the key follows by hand.
     const std::uint8_t passage_yes = bitboard.taking_passage_yes;
     const std::uint8_t passage_x = bitboard.taking_passage_x;
     const std::uint8_t passage_y = bitboard.taking_passage_y;
-    if (passage_yes) bitboard.hash_key ^= taking_passage_term(passage_x, passage_y);
-    bitboard.hash_key ^= key_white_move;
+    bitboard.hash_key = key_after_pass();
     bitboard.colour_move = them;
     bitboard.taking_passage_yes = 0;
     bitboard.taking_passage_x = 0;
     bitboard.taking_passage_y = 0;
     // The repetition test of the next node compares this key, not one an earlier sibling left.
     path_keys[ply + 1] = bitboard.hash_key;
-    hash_table.prefetch(bitboard.hash_key);
 
     // Moves made under a null move are not counted.
     const u64 nodes_before = control.nodes;
@@ -215,6 +234,9 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
     }
 
     const std::uint8_t rem = static_cast<std::uint8_t>(depth_max - ply);
+    // The pass's entry is fetched alongside the node's own.
+    if (null_move_tried(control, depth_max, ply, last_kind, pv_node, in_check, null_done))
+        hash_table.prefetch(key_after_pass());
     if (!pv_node) {
         const std::int32_t s = look_hash_score<us>(node_key, ply, depth_max, alpha, beta);
         if (s != no_score) return s;
@@ -229,6 +251,12 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
         }
     }
 
+    // The hash move will be searched first: its child's entry comes in while the pass is
+    // searched and the moves are generated.
+    if (rem >= 2) {
+        const Move h = hash_table.stored_move(node_key);
+        if (h != no_move) prefetch_child(us, h);
+    }
     {
         const std::int32_t s = null_move<us>(control, alpha, beta, depth_max, ply, last_kind,
             pv_node, in_check, null_done, node_key);
@@ -243,9 +271,15 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
     std::uint8_t best_index = 0;
     std::uint8_t pv_index = 0;
     PV_line local;
+    // Children that look into the table have their entries fetched ahead: the first child's
+    // alone, since most cut-offs come from it, then all the others at once, their memory
+    // latencies overlapping each other and the searches before them.
+    const bool children_probe = rem >= 2;
+    if (children_probe) prefetch_children<us>(list, 0, 1);
     for (int i = 0; i < list.move_count; ++i) {
         const auto index = static_cast<std::uint8_t>(i);
         const Move move = list.move[i];
+        if (children_probe && i == 1) prefetch_children<us>(list, 1, list.move_count);
         make_move<us>(ply, list, index);
         if (king_attacked<us>() != 0) {
             unmake_move<us>(ply, list, index);
@@ -256,7 +290,6 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
         legal_found = true;
         if (pv_node) current_line.pv_move[ply] = move;
         update_hash_key(us, list, index, undo_stack[ply]);
-        hash_table.prefetch(bitboard.hash_key);
         path_keys[ply + 1] = bitboard.hash_key;
 
         const bool gives_check = king_attacked<them>() != 0;
