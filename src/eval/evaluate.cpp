@@ -221,9 +221,6 @@ template <Colour us> Pawn_table pawn_placement(int k)
     return pawn_table_centre;
 }
 
-constexpr u64 file_a = 0x0101010101010101ULL;
-constexpr u64 file_h = file_a << 7;
-
 constexpr u64 fill_up(u64 set)
 {
     set |= set << 8;

@@ -34,14 +34,20 @@ template <Colour side> std::uint8_t king_attacked_for()
     const std::uint8_t* names = Side<S::them>::names();
     const u64* enemy = Side<S::them>::pieces();
 
-    if (auto t = slider_on<true>(ray_north, k, names, rook)) return t;
-    if (auto t = slider_on<false>(ray_west, k, names, rook)) return t;
-    if (auto t = slider_on<false>(ray_south, k, names, rook)) return t;
-    if (auto t = slider_on<true>(ray_east, k, names, rook)) return t;
-    if (auto t = slider_on<true>(ray_north_east, k, names, bishop)) return t;
-    if (auto t = slider_on<true>(ray_north_west, k, names, bishop)) return t;
-    if (auto t = slider_on<false>(ray_south_west, k, names, bishop)) return t;
-    if (auto t = slider_on<false>(ray_south_east, k, names, bishop)) return t;
+    // Most kings have no enemy slider on their lines at all: the rays are walked only when one
+    // might reach them.
+    if (rook_lines[k] & (enemy[rook] | enemy[queen])) {
+        if (auto t = slider_on<true>(ray_north, k, names, rook)) return t;
+        if (auto t = slider_on<false>(ray_west, k, names, rook)) return t;
+        if (auto t = slider_on<false>(ray_south, k, names, rook)) return t;
+        if (auto t = slider_on<true>(ray_east, k, names, rook)) return t;
+    }
+    if (bishop_lines[k] & (enemy[bishop] | enemy[queen])) {
+        if (auto t = slider_on<true>(ray_north_east, k, names, bishop)) return t;
+        if (auto t = slider_on<true>(ray_north_west, k, names, bishop)) return t;
+        if (auto t = slider_on<false>(ray_south_west, k, names, bishop)) return t;
+        if (auto t = slider_on<false>(ray_south_east, k, names, bishop)) return t;
+    }
     if (knight_attacks[k] & enemy[knight]) return knight;
     if (king_attacks[k] & enemy[king]) return king;
 

@@ -24,6 +24,12 @@ inline constexpr Ray north_west { ray_north_west, true };
 inline constexpr Ray south_east { ray_south_east, false };
 inline constexpr Ray south_west { ray_south_west, false };
 
+inline constexpr Table queen_lines = [] {
+    Table t {};
+    for (int s = 0; s < 64; ++s) t[s] = rook_lines[s] | bishop_lines[s];
+    return t;
+}();
+
 inline constexpr Ray rook_rays[] { north, west, south, east };
 inline constexpr Ray bishop_rays[] { north_east, north_west, south_west, south_east };
 inline constexpr Ray queen_rays[] { north, west, south, east, north_east, north_west, south_west,
@@ -81,12 +87,29 @@ template <Colour us> struct Pawn_ranks {
     static constexpr u64 en_passant_from = Side<us>::rank(4);
 };
 
+// The squares the pawns of a side attack.
+template <Colour side> constexpr u64 pawn_attack_set(u64 pawns)
+{
+    return (Side<side>::step_forward(pawns & ~file_a) >> 1)
+        | (Side<side>::step_forward(pawns & ~file_h) << 1);
+}
+
+// The pawns that may have a move to list among the captures; the others are not looked at.
+template <Colour us> u64 pawns_with_captures(u64 enemy)
+{
+    using S = Side<us>;
+    // A pawn attacks a square exactly where an enemy pawn there would attack the pawn.
+    u64 candidates = pawn_attack_set<S::them>(enemy) | Pawn_ranks<us>::promotion_from;
+    if (bitboard.taking_passage_yes == 1) candidates |= Pawn_ranks<us>::en_passant_from;
+    return S::pieces()[pawn] & candidates;
+}
+
 template <Colour us> void generate_pawn_captures(Move_list& out)
 {
     using S = Side<us>;
     const u64 enemy = Side<S::them>::all();
     const std::uint8_t* names = Side<S::them>::names();
-    for_each_square(S::pieces()[pawn], [&](int s) {
+    for_each_square(pawns_with_captures<us>(enemy), [&](int s) {
         if (square_bit[s] & Pawn_ranks<us>::promotion_from) {
             const int push = s + S::forward;
             if ((bitboard.all_piece & square_bit[push]) == 0)
@@ -125,14 +148,17 @@ template <Colour us> void generate_jump_captures(Move_list& out, int piece, cons
 }
 
 template <Colour us, std::size_t n>
-void generate_slider_captures(Move_list& out, int piece, const Ray (&rays)[n])
+void generate_slider_captures(Move_list& out, int piece, const Ray (&rays)[n], const Table& lines)
 {
     using S = Side<us>;
     const std::uint8_t* names = Side<S::them>::names();
+    const u64 enemy = Side<S::them>::all();
     for_each_square(S::pieces()[piece], [&](int s) {
+        // A slider with no enemy anywhere on its lines has nothing to take.
+        if ((lines[s] & enemy) == 0) return;
         for (const Ray& ray : rays) {
             const int b = nearest_blocker(ray, s, bitboard.all_piece);
-            if (b >= 0 && (square_bit[b] & Side<S::them>::all()))
+            if (b >= 0 && (square_bit[b] & enemy))
                 put_move(out, piece, s, b, capture, names[b], 10 * names[b] - piece);
         }
     });
@@ -154,9 +180,9 @@ template <Colour us> void generate_captures_for(Move_list& list)
     list.move_count = 0;
     generate_pawn_captures<us>(list);
     generate_jump_captures<us>(list, knight, knight_attacks);
-    generate_slider_captures<us>(list, bishop, bishop_rays);
-    generate_slider_captures<us>(list, rook, rook_rays);
-    generate_slider_captures<us>(list, queen, queen_rays);
+    generate_slider_captures<us>(list, bishop, bishop_rays, bishop_lines);
+    generate_slider_captures<us>(list, rook, rook_rays, rook_lines);
+    generate_slider_captures<us>(list, queen, queen_rays, queen_lines);
     generate_king_captures<us>(list);
     list.capture_count = list.move_count;
 }

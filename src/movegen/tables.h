@@ -69,6 +69,19 @@ inline constexpr auto ray_north_west = tables_detail::ray(-1, 1);
 inline constexpr auto ray_south_east = tables_detail::ray(1, -1);
 inline constexpr auto ray_south_west = tables_detail::ray(-1, -1);
 
+// Everything a rook or a bishop on the square reaches on an empty board.
+inline constexpr auto rook_lines = [] {
+    tables_detail::Table t {};
+    for (int s = 0; s < 64; ++s) t[s] = ray_north[s] | ray_south[s] | ray_west[s] | ray_east[s];
+    return t;
+}();
+inline constexpr auto bishop_lines = [] {
+    tables_detail::Table t {};
+    for (int s = 0; s < 64; ++s)
+        t[s] = ray_north_east[s] | ray_north_west[s] | ray_south_east[s] | ray_south_west[s];
+    return t;
+}();
+
 // 64 entries each (empty on ranks 1 and 8), so a pawn misplaced by a bad FEN cannot index past
 // them.
 inline constexpr auto white_pawn_attacks = tables_detail::pawn_attacks(1);
@@ -84,6 +97,8 @@ inline constexpr std::array<tables_detail::Table, 2> ray_ahead_of { ray_south, r
 inline constexpr std::array<int, 5> white_castling_squares { 2, 3, 4, 5, 6 };
 inline constexpr std::array<int, 5> black_castling_squares { 58, 59, 60, 61, 62 };
 
+inline constexpr u64 file_a = 0x0101010101010101ULL;
+inline constexpr u64 file_h = file_a << 7;
 inline constexpr u64 rank_1 = 0xFFULL;
 inline constexpr u64 rank_2 = rank_1 << 8;
 inline constexpr u64 rank_7 = rank_1 << 48;
