@@ -64,19 +64,21 @@ void place_killers(Move_list& list, Move first, Move second, std::uint8_t positi
 
 // An exchange sort, not a stable one: the order it leaves among equal keys is part of the
 // engine's move ordering and so of its node counts.
-// Each pass keeps the entry it would hold at i in registers and writes it back once.
 void sort_captures(Move_list& list)
 {
-    const int n = list.capture_count;
-    for (int i = 0; i < n; ++i) {
-        Move held = list.move[i];
-        std::int32_t held_key = list.sort_key[i];
-        for (int j = i + 1; j < n; ++j)
-            if (held_key < list.sort_key[j]) {
-                std::swap(held, list.move[j]);
-                std::swap(held_key, list.sort_key[j]);
-            }
-        list.move[i] = held;
-        list.sort_key[i] = held_key;
-    }
+    for (int i = 0; i < list.capture_count; ++i) sort_capture_into_place(list, i);
+}
+
+// Holds the entry that will stand at i in registers and writes it back once.
+void sort_capture_into_place(Move_list& list, int i)
+{
+    Move held = list.move[i];
+    std::int32_t held_key = list.sort_key[i];
+    for (int j = i + 1; j < list.capture_count; ++j)
+        if (held_key < list.sort_key[j]) {
+            std::swap(held, list.move[j]);
+            std::swap(held_key, list.sort_key[j]);
+        }
+    list.move[i] = held;
+    list.sort_key[i] = held_key;
 }

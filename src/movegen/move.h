@@ -9,3 +9,6 @@ void add_move(Move_list& list, int piece, int from, int to, int kind, int captur
 int move_to_front(Move_list& list, Move m);
 void place_killers(Move_list& list, Move first, Move second, std::uint8_t position);
 void sort_captures(Move_list& list);
+// Pass i of sort_captures alone: once passes 0..i-1 are done, it puts the capture at i that the
+// whole sort would leave there, so a search that stops early need not sort the rest.
+void sort_capture_into_place(Move_list& list, int i);

@@ -71,12 +71,13 @@ std::int32_t quiescence_node(
     if (sign * (own_bound - stand_pat) > delta_margin_pawn) delta_prune<us>(stand_pat, own_bound);
     Move_list& list = quiescence_lists[ply];
     generate_captures<us>(list);
-    sort_captures(list);
     enemy = bitboard.saved_enemy_piece;
 
     std::int32_t best = stand_pat;
     PV_line local;
     for (int i = 0; i < list.capture_count; ++i) {
+        // Sorted as they are reached: most nodes cut off after their first capture.
+        sort_capture_into_place(list, i);
         const Move move = list.move[i];
         make_move<us>(ply, list, static_cast<std::uint8_t>(i));
         if (pv_node) current_line.pv_move[ply] = move;

@@ -37,6 +37,22 @@ TEST(SortCaptures, ExchangeSortOrderOfEqualKeys)
     EXPECT_EQ(empty.move_count, 0);
 }
 
+TEST(SortCaptures, PassByPassLeavesTheOrderOfTheWholeSort)
+{
+    // Many equal keys, so that any slip in the exchanges shows in the order of the moves.
+    const std::vector<std::int32_t> keys { 5, 9, 5, 1, 9, 9, 0, 5, 1, 9, 3, 5, 3 };
+    std::vector<Move> moves;
+    for (std::size_t i = 0; i < keys.size(); ++i) moves.push_back(static_cast<Move>(i + 1));
+    Move_list whole = list_of(moves, keys);
+    sort_captures(whole);
+    Move_list stepwise = list_of(moves, keys);
+    for (int i = 0; i < stepwise.capture_count; ++i) {
+        sort_capture_into_place(stepwise, i);
+        EXPECT_EQ(stepwise.move[i], whole.move[i]) << "pass " << i;
+    }
+    EXPECT_EQ(moves_of(stepwise), moves_of(whole));
+}
+
 TEST(MoveToFront, RotatesWithKeysAndReportsWhetherFound)
 {
     Move_list list = list_of({ 10, 20, 30, 40 });
