@@ -43,6 +43,20 @@ inline int nearest_blocker(const Ray& ray, int s, u64 occupied)
     return ray.upward ? bit_scan_forward(blocked) : bit_scan_reverse(blocked);
 }
 
+// The squares of the ray from s up to its nearest blocker, the blocker included. The far corner
+// of the ray's direction stands in for a missing blocker: no ray of that direction leaves it,
+// so the answer needs no branch.
+static_assert(ray_north[63] == 0 && ray_east[63] == 0 && ray_north_east[63] == 0
+    && ray_north_west[63] == 0 && ray_south[0] == 0 && ray_west[0] == 0 && ray_south_east[0] == 0
+    && ray_south_west[0] == 0);
+inline u64 ray_reach(const Ray& ray, int s, u64 occupied)
+{
+    const u64 blocked = ray.squares[s] & occupied;
+    const int b = ray.upward ? bit_scan_forward(blocked | square_bit[63])
+                             : bit_scan_reverse(blocked | square_bit[0]);
+    return ray.squares[s] ^ ray.squares[b];
+}
+
 // The empty squares between s and its nearest blocker.
 inline u64 open_squares(const Ray& ray, int s, u64 occupied)
 {
@@ -153,14 +167,20 @@ void generate_slider_captures(Move_list& out, int piece, const Ray (&rays)[n], c
     using S = Side<us>;
     const std::uint8_t* names = Side<S::them>::names();
     const u64 enemy = Side<S::them>::all();
+    const u64 occupied = bitboard.all_piece;
     for_each_square(S::pieces()[piece], [&](int s) {
         // A slider with no enemy anywhere on its lines has nothing to take.
         if ((lines[s] & enemy) == 0) return;
-        for (const Ray& ray : rays) {
-            const int b = nearest_blocker(ray, s, bitboard.all_piece);
-            if (b >= 0 && (square_bit[b] & enemy))
+        u64 targets = 0;
+        for (const Ray& ray : rays) targets |= ray_reach(ray, s, occupied);
+        targets &= enemy;
+        if (targets == 0) return;
+        // At most one target per ray, listed in the order of the rays.
+        for (const Ray& ray : rays)
+            if (const u64 t = targets & ray.squares[s]) {
+                const int b = bit_scan_forward(t);
                 put_move(out, piece, s, b, capture, names[b], 10 * names[b] - piece);
-        }
+            }
     });
 }
 
