@@ -17,8 +17,6 @@ void skip_rest_of_line()
     while (read_input_byte(c) == Byte_read::byte && c != '\n') { }
 }
 
-constexpr std::uint16_t polls_skipped = 50000;
-
 } // namespace
 
 Line_read read_input_line(char* buffer)
@@ -104,15 +102,8 @@ bool past_time_limits(const Search_control& control)
 
 bool input_ended = false;
 
-void poll_input(Search_control& control)
+void look_at_input_and_clock(Search_control& control)
 {
-    // Checked on every call, so a node-limited search ends at the same node on every run.
-    if (control.positions_limit != 0 && positions_visited > control.positions_limit)
-        control.stop_search = 1;
-    if (control.poll_count <= polls_skipped) {
-        ++control.poll_count;
-        return;
-    }
     if (input_available() != 0 && take_line(control) == Heard::stop) control.stop_search = 1;
     if (past_time_limits(control)) control.stop_search = 1;
     control.poll_count = 1;

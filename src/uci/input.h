@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "search/control.h"
 #include "uci/standard_input.h"
@@ -26,9 +27,25 @@ bool read_line(char* buffer);
 // (a terminal would not signal the end a second time).
 extern bool input_ended;
 
+inline constexpr std::uint16_t polls_skipped = 50000;
+
+// The slow part of the poll: reads a waiting line, checks the clock, starts the count again.
+void look_at_input_and_clock(Search_control& control);
+
 // Called on every entry of a white full-width node and of every quiescence node; checks the node
-// limit on every call, the input and the clock on one call in 50001.
-void poll_input(Search_control& control);
+// limit on every call, the input and the clock on one call in 50001. Inline, since nearly every
+// call ends at the count.
+inline void poll_input(Search_control& control)
+{
+    // Checked on every call, so a node-limited search ends at the same node on every run.
+    if (control.positions_limit != 0 && positions_visited > control.positions_limit)
+        control.stop_search = 1;
+    if (control.poll_count <= polls_skipped) {
+        ++control.poll_count;
+        return;
+    }
+    look_at_input_and_clock(control);
+}
 
 // For analysis that finished before "stop": reads lines, blocking, until "stop" or the end of
 // input; "isready" and "quit" are answered as during the search.
