@@ -168,35 +168,81 @@ template <Colour us> bool in_endgame()
     return Side<opposite(us)>::material() <= endgame_material;
 }
 
+// The pawn tables a side chooses from, by its phase and where its king stands.
+enum Pawn_table { pawn_table_end, pawn_table_king_side, pawn_table_queen_side, pawn_table_centre };
+constexpr int pawn_table_count = 4;
+constexpr std::array<const Colour_tables<std::int8_t>*, pawn_table_count> pawn_tables { &pawn_end,
+    &pawn_king_side, &pawn_queen_side, &pawn_centre };
+
+// What the middle-game terms make of the king's square, worked out once per square.
+struct King_place {
+    // The shield squares on the board, and how many squares the shield looks at: one off the
+    // board counts as missing.
+    u64 shield;
+    int shield_looks;
+    // Where a rook in the corner beside the king is trapped.
+    bool short_trap;
+    bool long_trap;
+    Pawn_table pawns;
+};
+
 // The diagonal shield squares come from square arithmetic alone, so a king on the a- or h-file
 // above its back rank looks at a square on the other edge; only the two corners are spared.
-template <Colour us> int missing_shield(int k)
+template <Colour us> constexpr King_place king_place(int k)
 {
-    constexpr int forward = Side<us>::forward;
-    const u64 pawns = Side<us>::pieces()[pawn];
-    const auto missing = [pawns](int target) {
-        return target < 0 || target > 63 || !(pawns & square_bit[target]) ? shield_penalty : 0;
+    constexpr auto rel = [](int square) { return Side<us>::relative(square); };
+    King_place p {};
+    const auto look = [&p](int target) {
+        ++p.shield_looks;
+        if (target >= 0 && target <= 63) p.shield |= u64 { 1 } << target;
     };
-    int p = missing(k + forward);
-    if (k != Side<us>::relative(a1)) p += missing(k + forward - 1);
-    if (k != Side<us>::relative(h1)) p += missing(k + forward + 1);
+    look(k + Side<us>::forward);
+    if (k != rel(a1)) look(k + Side<us>::forward - 1);
+    if (k != rel(h1)) look(k + Side<us>::forward + 1);
+    p.short_trap = k == rel(f1) || k == rel(g1);
+    p.long_trap = k == rel(b1) || k == rel(c1) || k == rel(d1);
+    p.pawns = k == rel(g1) || k == rel(h1)             ? pawn_table_king_side
+        : k == rel(a1) || k == rel(b1) || k == rel(c1) ? pawn_table_queen_side
+                                                       : pawn_table_centre;
     return p;
+}
+
+constexpr auto king_places = [] {
+    std::array<std::array<King_place, 64>, 2> t {};
+    for (int k = 0; k < 64; ++k) {
+        t[white][k] = king_place<white>(k);
+        t[black][k] = king_place<black>(k);
+    }
+    return t;
+}();
+
+static_assert(king_places[white][6].shield == 0xE000 && king_places[white][6].short_trap
+    && king_places[white][0].shield_looks == 2 && king_places[white][8].shield == 0x38000
+    && king_places[black][62].shield == 0xE0ULL << 48 && king_places[black][0].shield_looks == 3
+    && king_places[black][0].shield == 0 && king_places[black][58].long_trap
+    && king_places[black][57].pawns == pawn_table_queen_side
+    && king_places[white][4].pawns == pawn_table_centre);
+
+template <Colour us> int missing_shield(const King_place& place)
+{
+    const int present = std::popcount(Side<us>::pieces()[pawn] & place.shield);
+    return shield_penalty * (place.shield_looks - present);
 }
 
 // From `us`'s side; the caller gives it the sign.
 template <Colour us> std::int32_t king_score(int k)
 {
     if (in_endgame<us>()) return king_end[us][k];
+    const King_place& place = king_places[us][k];
     const u64 rooks = Side<us>::pieces()[rook];
     std::int32_t score = king_middle[us][k];
-    if ((rooks & (square_bit[Side<us>::relative(g1)] | square_bit[Side<us>::relative(h1)]))
-        && (k == Side<us>::relative(f1) || k == Side<us>::relative(g1)))
-        score -= trapped_rook_penalty;
-    if ((rooks & (square_bit[Side<us>::relative(a1)] | square_bit[Side<us>::relative(b1)]))
-        && (k == Side<us>::relative(b1) || k == Side<us>::relative(c1)
-            || k == Side<us>::relative(d1)))
-        score -= trapped_rook_penalty;
-    return score - missing_shield<us>(k);
+    constexpr u64 short_corner
+        = square_bit[Side<us>::relative(g1)] | square_bit[Side<us>::relative(h1)];
+    constexpr u64 long_corner
+        = square_bit[Side<us>::relative(a1)] | square_bit[Side<us>::relative(b1)];
+    if (place.short_trap && (rooks & short_corner)) score -= trapped_rook_penalty;
+    if (place.long_trap && (rooks & long_corner)) score -= trapped_rook_penalty;
+    return score - missing_shield<us>(place);
 }
 
 // A side without a king hands a1 on to the pawn stage.
@@ -206,19 +252,10 @@ template <Colour us> int king_square()
     return kings ? bit_scan_forward(kings) : 0;
 }
 
-// The pawn tables a side chooses from, by its phase and where its king stands.
-enum Pawn_table { pawn_table_end, pawn_table_king_side, pawn_table_queen_side, pawn_table_centre };
-constexpr int pawn_table_count = 4;
-constexpr std::array<const Colour_tables<std::int8_t>*, pawn_table_count> pawn_tables { &pawn_end,
-    &pawn_king_side, &pawn_queen_side, &pawn_centre };
-
 template <Colour us> Pawn_table pawn_placement(int k)
 {
     if (in_endgame<us>()) return pawn_table_end;
-    if (k == Side<us>::relative(g1) || k == Side<us>::relative(h1)) return pawn_table_king_side;
-    if (k == Side<us>::relative(a1) || k == Side<us>::relative(b1) || k == Side<us>::relative(c1))
-        return pawn_table_queen_side;
-    return pawn_table_centre;
+    return king_places[us][k].pawns;
 }
 
 constexpr u64 fill_up(u64 set)
@@ -372,11 +409,14 @@ std::int32_t evaluate()
     return sum;
 }
 
+// h8 stands in for a missing blocker above, a1 for one below: neither ray leaves them, so the
+// reach needs no branch.
 std::uint8_t rook_file_mobility(u64 occupancy, u64 own, int square)
 {
-    u64 up = ray_north[square];
-    if (const u64 blockers = up & occupancy) up ^= ray_north[bit_scan_forward(blockers)];
-    u64 down = ray_south[square];
-    if (const u64 blockers = down & occupancy) down ^= ray_south[bit_scan_reverse(blockers)];
+    static_assert(ray_north[63] == 0 && ray_south[0] == 0);
+    const int above = bit_scan_forward((ray_north[square] & occupancy) | square_bit[63]);
+    const int below = bit_scan_reverse((ray_south[square] & occupancy) | square_bit[0]);
+    const u64 up = ray_north[square] ^ ray_north[above];
+    const u64 down = ray_south[square] ^ ray_south[below];
     return static_cast<std::uint8_t>(std::popcount((up | down) & ~own));
 }
