@@ -289,11 +289,15 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
         ++positions_visited;
         legal_found = true;
         if (pv_node) current_line.pv_move[ply] = move;
-        update_hash_key(us, list, index, undo_stack[ply]);
-        path_keys[ply + 1] = bitboard.hash_key;
 
         const bool gives_check = king_attacked<them>() != 0;
         const auto d = static_cast<std::uint8_t>(depth_max + (gives_check ? 1 : 0));
+        // A child at the horizon goes straight to the quiescence search, which reads neither
+        // the key nor the path: only a full-width child needs them.
+        if (d > ply + 1) {
+            update_hash_key(us, list, index, undo_stack[ply]);
+            path_keys[ply + 1] = bitboard.hash_key;
+        }
         const std::int32_t s = search_move<us>(
             control, alpha, beta, d, ply, i, move, pv_node, in_check, gives_check, null_done);
 
