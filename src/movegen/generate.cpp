@@ -2,6 +2,7 @@
 
 #include "board/board.h"
 #include "board/side.h"
+#include "movegen/slider_attacks.h"
 #include "movegen/tables.h"
 
 namespace {
@@ -24,12 +25,6 @@ inline constexpr Ray north_west { ray_north_west, true };
 inline constexpr Ray south_east { ray_south_east, false };
 inline constexpr Ray south_west { ray_south_west, false };
 
-inline constexpr Table queen_lines = [] {
-    Table t {};
-    for (int s = 0; s < 64; ++s) t[s] = rook_lines[s] | bishop_lines[s];
-    return t;
-}();
-
 inline constexpr Ray rook_rays[] { north, west, south, east };
 inline constexpr Ray bishop_rays[] { north_east, north_west, south_west, south_east };
 inline constexpr Ray queen_rays[] { north, west, south, east, north_east, north_west, south_west,
@@ -43,26 +38,15 @@ inline int nearest_blocker(const Ray& ray, int s, u64 occupied)
     return ray.upward ? bit_scan_forward(blocked) : bit_scan_reverse(blocked);
 }
 
-// The squares of the ray from s up to its nearest blocker, the blocker included. The far corner
-// of the ray's direction stands in for a missing blocker: no ray of that direction leaves it,
-// so the answer needs no branch.
-static_assert(ray_north[63] == 0 && ray_east[63] == 0 && ray_north_east[63] == 0
-    && ray_north_west[63] == 0 && ray_south[0] == 0 && ray_west[0] == 0 && ray_south_east[0] == 0
-    && ray_south_west[0] == 0);
-inline u64 ray_reach(const Ray& ray, int s, u64 occupied)
+// The squares a slider of the type attacks from s.
+template <int piece> u64 slider_attacks(int s, u64 occupied)
 {
-    const u64 blocked = ray.squares[s] & occupied;
-    const int b = ray.upward ? bit_scan_forward(blocked | square_bit[63])
-                             : bit_scan_reverse(blocked | square_bit[0]);
-    return ray.squares[s] ^ ray.squares[b];
-}
-
-// The empty squares between s and its nearest blocker.
-inline u64 open_squares(const Ray& ray, int s, u64 occupied)
-{
-    const int b = nearest_blocker(ray, s, occupied);
-    if (b < 0) return ray.squares[s];
-    return ray.squares[s] ^ ray.squares[b] ^ square_bit[b];
+    if constexpr (piece == bishop)
+        return bishop_attacks(s, occupied);
+    else if constexpr (piece == rook)
+        return rook_attacks(s, occupied);
+    else
+        return queen_attacks(s, occupied);
 }
 
 template <typename F> inline void for_each_square(u64 set, F&& f)
@@ -161,19 +145,15 @@ template <Colour us> void generate_jump_captures(Move_list& out, int piece, cons
     });
 }
 
-template <Colour us, std::size_t n>
-void generate_slider_captures(Move_list& out, int piece, const Ray (&rays)[n], const Table& lines)
+template <Colour us, int piece, std::size_t n>
+void generate_slider_captures(Move_list& out, const Ray (&rays)[n])
 {
     using S = Side<us>;
     const std::uint8_t* names = Side<S::them>::names();
     const u64 enemy = Side<S::them>::all();
     const u64 occupied = bitboard.all_piece;
     for_each_square(S::pieces()[piece], [&](int s) {
-        // A slider with no enemy anywhere on its lines has nothing to take.
-        if ((lines[s] & enemy) == 0) return;
-        u64 targets = 0;
-        for (const Ray& ray : rays) targets |= ray_reach(ray, s, occupied);
-        targets &= enemy;
+        const u64 targets = slider_attacks<piece>(s, occupied) & enemy;
         if (targets == 0) return;
         // At most one target per ray, listed in the order of the rays.
         for (const Ray& ray : rays)
@@ -200,9 +180,9 @@ template <Colour us> void generate_captures_for(Move_list& list)
     list.move_count = 0;
     generate_pawn_captures<us>(list);
     generate_jump_captures<us>(list, knight, knight_attacks);
-    generate_slider_captures<us>(list, bishop, bishop_rays, bishop_lines);
-    generate_slider_captures<us>(list, rook, rook_rays, rook_lines);
-    generate_slider_captures<us>(list, queen, queen_rays, queen_lines);
+    generate_slider_captures<us, bishop>(list, bishop_rays);
+    generate_slider_captures<us, rook>(list, rook_rays);
+    generate_slider_captures<us, queen>(list, queen_rays);
     generate_king_captures<us>(list);
     list.capture_count = list.move_count;
 }
@@ -251,14 +231,16 @@ template <Colour us> void generate_king_quiet(Move_list& list)
     }
 }
 
-template <Colour us, std::size_t n>
-void generate_slider_quiet(Move_list& out, int piece, const Ray (&rays)[n])
+// Each ray's empty squares in ascending order, the rays in their order.
+template <Colour us, int piece, std::size_t n>
+void generate_slider_quiet(Move_list& out, const Ray (&rays)[n])
 {
     using S = Side<us>;
+    const u64 occupied = bitboard.all_piece;
     for_each_square(S::pieces()[piece], [&](int s) {
+        const u64 open = slider_attacks<piece>(s, occupied) & ~occupied;
         for (const Ray& ray : rays)
-            for_each_square(open_squares(ray, s, bitboard.all_piece),
-                [&](int t) { put_quiet(out, piece, s, t); });
+            for_each_square(open & ray.squares[s], [&](int t) { put_quiet(out, piece, s, t); });
     });
 }
 
@@ -279,9 +261,9 @@ template <Colour us> void generate_pawn_pushes(Move_list& out)
 template <Colour us> void generate_quiet_for(Move_list& list)
 {
     generate_king_quiet<us>(list);
-    generate_slider_quiet<us>(list, queen, queen_rays);
-    generate_slider_quiet<us>(list, rook, rook_rays);
-    generate_slider_quiet<us>(list, bishop, bishop_rays);
+    generate_slider_quiet<us, queen>(list, queen_rays);
+    generate_slider_quiet<us, rook>(list, rook_rays);
+    generate_slider_quiet<us, bishop>(list, bishop_rays);
     for_each_square(Side<us>::pieces()[knight], [&](int s) {
         for_each_square(
             knight_attacks[s] & ~bitboard.all_piece, [&](int t) { put_quiet(list, knight, s, t); });
