@@ -77,6 +77,11 @@ template <Colour side> u64 pinned_for()
     const int k = bit_scan_forward(kings);
     const u64 own = S::all();
     const std::uint8_t* names = Side<S::them>::names();
+    const u64* enemy = Side<S::them>::pieces();
+    // Without an enemy slider on the king's lines nothing can be pinned.
+    if ((rook_lines[k] & (enemy[rook] | enemy[queen])) == 0
+        && (bishop_lines[k] & (enemy[bishop] | enemy[queen])) == 0)
+        return 0;
     return pinned_on<true>(ray_north, k, own, names, rook)
         | pinned_on<false>(ray_west, k, own, names, rook)
         | pinned_on<false>(ray_south, k, own, names, rook)

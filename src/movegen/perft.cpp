@@ -14,13 +14,10 @@ Move_list perft_lists[ply_slots];
 // en passant, moves of a pinned piece and every move out of check are tried on the board.
 template <Colour us> u64 count_last_ply(const Move_list& list, int ply)
 {
-    const bool in_check = king_attacked<us>() != 0;
-    const u64 pinned_pieces = pinned<us>();
+    const King_exposure exposure = king_exposure<us>();
     u64 total = 0;
     for (int i = 0; i < list.move_count; ++i) {
-        const Move move = list.move[i];
-        if (!in_check && move_piece(move) != king && move_kind(move) != en_passant
-            && (pinned_pieces & (u64 { 1 } << move_from(move))) == 0) {
+        if (!exposure.move_may_expose(list.move[i])) {
             ++total;
             continue;
         }

@@ -274,6 +274,7 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
     // Children that look into the table have their entries fetched ahead: the first child's
     // alone, since most cut-offs come from it, then all the others at once, their memory
     // latencies overlapping each other and the searches before them.
+    const King_exposure exposure = king_exposure<us>();
     const bool children_probe = rem >= 2;
     if (children_probe) prefetch_children<us>(list, 0, 1);
     for (int i = 0; i < list.move_count; ++i) {
@@ -281,7 +282,7 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
         const Move move = list.move[i];
         if (children_probe && i == 1) prefetch_children<us>(list, 1, list.move_count);
         make_move<us>(ply, list, index);
-        if (king_attacked<us>() != 0) {
+        if (exposure.move_may_expose(move) && king_attacked<us>() != 0) {
             unmake_move<us>(ply, list, index);
             continue;
         }
