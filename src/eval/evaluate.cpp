@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "board/side.h"
+#include "movegen/slider_attacks.h"
 #include "movegen/tables.h"
 
 namespace {
@@ -440,14 +441,7 @@ std::int32_t evaluate()
     return sum;
 }
 
-// h8 stands in for a missing blocker above, a1 for one below: neither ray leaves them, so the
-// reach needs no branch.
 std::uint8_t rook_file_mobility(u64 occupancy, u64 own, int square)
 {
-    static_assert(ray_north[63] == 0 && ray_south[0] == 0);
-    const int above = bit_scan_forward((ray_north[square] & occupancy) | square_bit[63]);
-    const int below = bit_scan_reverse((ray_south[square] & occupancy) | square_bit[0]);
-    const u64 up = ray_north[square] ^ ray_north[above];
-    const u64 down = ray_south[square] ^ ray_south[below];
-    return static_cast<std::uint8_t>(std::popcount((up | down) & ~own));
+    return static_cast<std::uint8_t>(std::popcount(file_attacks(square, occupancy) & ~own));
 }

@@ -66,6 +66,11 @@ inline u64 rank_attacks(u64 occupied, int s)
 
 } // namespace slider_detail
 
+inline u64 file_attacks(int s, u64 occupied)
+{
+    return slider_detail::line_attacks(occupied, slider_detail::file_line[s], s);
+}
+
 inline u64 rook_attacks(int s, u64 occupied)
 {
     using namespace slider_detail;
