@@ -155,12 +155,12 @@ void generate_slider_captures(Move_list& out, const Ray (&rays)[n])
     for_each_square(S::pieces()[piece], [&](int s) {
         const u64 targets = slider_attacks<piece>(s, occupied) & enemy;
         if (targets == 0) return;
+        const auto put
+            = [&](int b) { put_move(out, piece, s, b, capture, names[b], 10 * names[b] - piece); };
+        if ((targets & (targets - 1)) == 0) return put(bit_scan_forward(targets));
         // At most one target per ray, listed in the order of the rays.
         for (const Ray& ray : rays)
-            if (const u64 t = targets & ray.squares[s]) {
-                const int b = bit_scan_forward(t);
-                put_move(out, piece, s, b, capture, names[b], 10 * names[b] - piece);
-            }
+            if (const u64 t = targets & ray.squares[s]) put(bit_scan_forward(t));
     });
 }
 
