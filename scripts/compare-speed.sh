@@ -6,13 +6,13 @@
 #
 #   scripts/compare-speed.sh OLD_COMMIT [NEW_COMMIT] [RUNS]
 #
-# NEW_COMMIT defaults to the working tree as it is; RUNS (default 5) runs of each binary.
+# NEW_COMMIT defaults to the working tree as it is; RUNS (default 7) runs of each binary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 old=${1:?usage: scripts/compare-speed.sh OLD_COMMIT [NEW_COMMIT] [RUNS]}
 new=${2:-}
-runs=${3:-5}
+runs=${3:-7}
 work=$(mktemp -d)
 trap 'git worktree remove --force "$work/old" >/dev/null 2>&1 || true;
       git worktree remove --force "$work/new" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
@@ -48,11 +48,16 @@ for i in $(seq "$runs"); do
     done
 done
 
+# The ratio of the medians, and the median of the run-by-run ratios: on a machine whose speed
+# drifts the second follows each pair of runs and is the steadier of the two.
 report() { # label file-suffix
-    local o n
+    local o n p
     o=$(median < "$work/old.$2")
     n=$(median < "$work/new.$2")
-    awk -v l="$1" -v o="$o" -v n="$n" 'BEGIN { printf "%-28s old %12d  new %12d  ratio %.3f\n", l, o, n, n / o }'
+    p=$(paste "$work/old.$2" "$work/new.$2" | awk '{ printf "%.6f\n", $2 / $1 }' | sort -n |
+        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+    awk -v l="$1" -v o="$o" -v n="$n" -v p="$p" 'BEGIN {
+        printf "%-28s old %12d  new %12d  ratio %.3f  (run by run %.3f)\n", l, o, n, n / o, p }'
 }
 report "quill-bench positions/s" bench
 report "quill-perft 6 leaves/s" perft
