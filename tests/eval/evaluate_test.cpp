@@ -78,6 +78,19 @@ TEST(Evaluate, FixturesWithMaterialFromCount)
     expect_scores(cases);
 }
 
+// The pawn terms are kept per pair of pawn sets: positions that share one side's pawns, taken
+// in turn, must each keep their own score.
+TEST(Evaluate, KeptPawnTermsFollowBothPawnSets)
+{
+    const Case cases[] = {
+        { "4k3/8/8/3P4/8/8/8/4K3 w - - 0 1", 90 },
+        { "4k3/8/8/2pP4/8/8/8/4K3 w - - 0 1", 15 },
+        { "4k3/8/8/2p5/8/8/8/4K3 w - - 0 1", -75 },
+        { "4k3/8/8/2p5/8/8/P7/4K3 w - - 0 1", -55 },
+    };
+    for (int round = 0; round < 3; ++round) expect_scores(cases);
+}
+
 TEST(Evaluate, EachSidesPhaseFollowsTheOpponentsMaterial)
 {
     // White: king g1 with full shield (30), pawns a3 and d4; Black: king e7 without shield, pawn
