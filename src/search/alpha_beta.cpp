@@ -271,10 +271,10 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
     std::uint8_t best_index = 0;
     std::uint8_t pv_index = 0;
     PV_line local;
+    const King_exposure exposure = king_exposure<us>();
     // Children that look into the table have their entries fetched ahead: the first child's
     // alone, since most cut-offs come from it, then all the others at once, their memory
     // latencies overlapping each other and the searches before them.
-    const King_exposure exposure = king_exposure<us>();
     const bool children_probe = rem >= 2;
     if (children_probe) prefetch_children<us>(list, 0, 1);
     for (int i = 0; i < list.move_count; ++i) {
