@@ -358,40 +358,6 @@ const Pawn_entry& pawn_entry(u64 white_pawns, u64 black_pawns)
     return e;
 }
 
-// A square table of small non-negative values split into bit planes: the sum of the table over
-// a set of squares is then a few population counts, with no loop over the pieces.
-constexpr int plane_count = 4;
-using Planes = std::array<u64, plane_count>;
-
-constexpr std::array<Planes, 2> bit_planes(const Colour_tables<std::int8_t>& table)
-{
-    std::array<Planes, 2> planes {};
-    for (int c = 0; c < 2; ++c)
-        for (int s = 0; s < 64; ++s)
-            for (int b = 0; b < plane_count; ++b)
-                if ((table[c][s] >> b) & 1) planes[c][b] |= u64 { 1 } << s;
-    return planes;
-}
-
-constexpr bool fits_planes(const Colour_tables<std::int8_t>& table)
-{
-    for (const auto& side : table)
-        for (const std::int8_t v : side)
-            if (v < 0 || v >= (1 << plane_count)) return false;
-    return true;
-}
-static_assert(fits_planes(knight_square) && fits_planes(bishop_square));
-
-constexpr auto knight_planes = bit_planes(knight_square);
-constexpr auto bishop_planes = bit_planes(bishop_square);
-
-std::int32_t sum_over(const Planes& planes, u64 set)
-{
-    std::int32_t sum = 0;
-    for (int b = 0; b < plane_count; ++b) sum += count(set & planes[b]) << b;
-    return sum;
-}
-
 template <Colour us> std::int32_t piece_score()
 {
     const u64* own = Side<us>::pieces();
@@ -399,8 +365,11 @@ template <Colour us> std::int32_t piece_score()
     std::int32_t score = 0;
     for (u64 set = own[rook]; set; set &= set - 1)
         score += rook_file_mobility(bitboard.all_piece, own_all, bit_scan_forward(set));
-    return score + sum_over(bishop_planes[us], own[bishop])
-        + sum_over(knight_planes[us], own[knight]);
+    for (u64 set = own[bishop]; set; set &= set - 1)
+        score += bishop_square[us][bit_scan_forward(set)];
+    for (u64 set = own[knight]; set; set &= set - 1)
+        score += knight_square[us][bit_scan_forward(set)];
+    return score;
 }
 
 struct King_squares {
