@@ -158,15 +158,36 @@ std::int32_t null_move(Search_control& control, std::int32_t alpha, std::int32_t
 
 // The move list of the ply: hash move, then (with a capture first) the best capture, the
 // killers, the other captures by key, the quiet moves in generation order.
-template <Colour us> void order_moves(Move_list& list, std::uint8_t ply, u64 node_key)
+//
+// Without a hash move to put in front, a capture worth taking first leads the list whatever
+// the quiet moves are, and most nodes cut off on it. Such a list is left at that first capture
+// (the result is true) and finish_ordering completes it if the capture does not cut off: the
+// sort's later passes touch only the captures, the quiet moves go after them, and nothing the
+// first capture's search does reaches this ply's killers or list, so the list comes out as if it
+// had been ordered in one go.
+template <Colour us> bool order_moves(Move_list& list, std::uint8_t ply, u64 node_key)
 {
     generate_captures<us>(list);
+    const bool no_hash_move
+        = hash_table.p_hash_moves != nullptr && hash_table.stored_move(node_key) == no_move;
+    if (no_hash_move && list.capture_count != 0) {
+        sort_capture_into_place(list, 0);
+        if (list.sort_key[0] >= 0) return true;
+    }
     generate_quiet<us>(list);
     sort_captures(list);
     const std::uint8_t position = list.capture_count != 0 && list.sort_key[0] >= 0 ? 1 : 0;
     apply_killers(ply, list, position);
     int result = 0;
     hash_table.look_hash_move(list, node_key, result);
+    return false;
+}
+
+template <Colour us> void finish_ordering(Move_list& list, std::uint8_t ply)
+{
+    for (int i = 1; i < list.capture_count; ++i) sort_capture_into_place(list, i);
+    generate_quiet<us>(list);
+    apply_killers(ply, list, 1);
 }
 
 // One ply less for a quiet, non-checking, non-killer move late in the list, away from the
@@ -264,7 +285,7 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
     }
 
     Move_list& list = move_lists[ply];
-    order_moves<us>(list, ply, node_key);
+    const bool ordering_left = order_moves<us>(list, ply, node_key);
 
     bool legal_found = false;
     bool bound_moved = false;
@@ -277,7 +298,9 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
     // latencies overlapping each other and the searches before them.
     const bool children_probe = rem >= 2;
     if (children_probe) prefetch_children<us>(list, 0, 1);
-    for (int i = 0; i < list.move_count; ++i) {
+    for (int i = 0;; ++i) {
+        if (i == 1 && ordering_left) finish_ordering<us>(list, ply);
+        if (i >= list.move_count) break;
         const auto index = static_cast<std::uint8_t>(i);
         const Move move = list.move[i];
         if (children_probe && i == 1) prefetch_children<us>(list, 1, list.move_count);
