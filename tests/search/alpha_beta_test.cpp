@@ -2,6 +2,8 @@
 
 #include "eval/evaluate.h"
 #include "movegen/check.h"
+#include "movegen/generate.h"
+#include "movegen/move.h"
 #include "search/alpha_beta.h"
 #include "search/quiescence.h"
 #include "search_fixture.h"
@@ -57,6 +59,47 @@ TEST(AlphaBeta, NoLegalMoveScoresMateByPlyOrStalemate)
             }
         }
     }
+}
+
+// With no hash move and a capture worth taking first, the node searches that capture before it
+// puts the rest of its list in order; when the capture does not cut off, the list it goes on
+// with must be the one a single ordering gives: sorted captures, the killers after the first,
+// then the rest in generation order. Nothing cuts off under a window open at the top.
+TEST(MoveOrder, AFirstCaptureThatDoesNotCutOffLeavesTheOrderOfOneOrdering)
+{
+    constexpr int ply = 2;
+    const char* fens[] = {
+        // One capture only: the rest of the list comes after the last capture.
+        "4k3/8/8/3p4/4P3/8/8/R3K3 w - - 0 1",
+        // Captures the first pass leaves out of order behind the best one, two of equal keys.
+        "4k3/8/8/1r1p1n2/4P1P1/2N5/8/R3K3 w - - 0 1",
+    };
+    for (const char* white_fen : fens)
+        for (const Colour side : { white, black }) {
+            const std::string fen = side == white ? white_fen : mirror_fen(white_fen);
+            SCOPED_TRACE(fen);
+            prepare(fen);
+            place_at_ply(ply);
+            const bool white_moves = side == white;
+            killer_1[ply]
+                = make_move_value(rook, white_moves ? 0 : 56, white_moves ? 48 : 8, quiet, 0);
+            killer_2[ply]
+                = make_move_value(king, white_moves ? 4 : 60, white_moves ? 11 : 51, quiet, 0);
+
+            Move_list expected {};
+            generate_all_moves(expected);
+            sort_captures(expected);
+            ASSERT_GE(expected.sort_key[0], 0);
+            apply_killers(ply, expected, 1);
+
+            node(side, -inf, inf, ply + 4, ply, 0);
+            const Move_list& searched = move_lists[ply];
+            ASSERT_EQ(searched.move_count, expected.move_count);
+            for (int i = 0; i < expected.move_count; ++i)
+                EXPECT_EQ(searched.move[i], expected.move[i])
+                    << "index " << i << ": " << move_text(searched.move[i]).c_str() << " against "
+                    << move_text(expected.move[i]).c_str();
+        }
 }
 
 TEST(Repetition, PathDeepAndGameHistoryNearTheRoot)
