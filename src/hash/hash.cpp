@@ -35,8 +35,6 @@ Hash_entry* allocate_entries(u64 indexed)
     return static_cast<Hash_entry*>(memory);
 }
 
-std::uint32_t high_half(u64 key) { return static_cast<std::uint32_t>(key >> 32); }
-
 } // namespace
 
 u64 hash_entry_count(std::uint16_t megabytes)
@@ -95,7 +93,7 @@ std::int32_t look_hash_score(const Hash& table, const char* name, u64 key, std::
 {
     require_table(table, name);
     const Hash_entry& e = table.p_hash_moves[table.entry_index(key)];
-    if (e.score_key != high_half(key)) return no_score;
+    if (e.score_key != Hash::key_check(key)) return no_score;
     if (e.score_depth < depth_max - ply) return no_score;
     if (e.score_type == hash_cut)
         return reaches<us>(e.score, cut_bound<us>(alpha, beta)) ? e.score : no_score;
@@ -120,15 +118,15 @@ void Hash::look_hash_move(Move_list& list, u64 key, int& result)
 {
     require_table(*this, "look_hash_move");
     const Hash_entry& e = p_hash_moves[entry_index(key)];
-    if (e.move_key == high_half(key)) result = move_to_front(list, e.move);
+    if (e.move_key == key_check(key)) result = move_to_front(list, e.move);
 }
 
 void Hash::save_best_hash(std::uint8_t depth, const Move_list& list, std::uint8_t index, u64 key,
     std::int32_t score, std::uint8_t type)
 {
     const u64 entry = entry_index(key);
-    save_best_hash_move(entry, depth, high_half(key), list, index);
-    save_best_hash_score(entry, depth, high_half(key), score, type);
+    save_best_hash_move(entry, depth, key_check(key), list, index);
+    save_best_hash_score(entry, depth, key_check(key), score, type);
 }
 
 // Only a deeper move of the current search keeps its slot, whatever position asks for it.

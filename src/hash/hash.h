@@ -43,7 +43,7 @@ public:
     {
         if (p_hash_moves == nullptr) return no_move;
         const Hash_entry& e = p_hash_moves[entry_index(key)];
-        return e.move_key == static_cast<std::uint32_t>(key >> 32) ? e.move : no_move;
+        return e.move_key == key_check(key) ? e.move : no_move;
     }
 
     // The low half of the key picks the entry; the high half is what the entry stores to check.
@@ -51,6 +51,7 @@ public:
     {
         return static_cast<std::uint32_t>(key) & static_cast<std::uint32_t>(hash_mask);
     }
+    static std::uint32_t key_check(u64 key) { return static_cast<std::uint32_t>(key >> 32); }
 
     // Starts bringing the entry of `key` into the cache as soon as the key of a child position
     // is known, so that the child's probe finds it there. An entry may straddle two lines.

@@ -25,6 +25,10 @@ inline std::uint8_t slider_on(const Table& ray, int k, const std::uint8_t* names
     return t == slider || t == queen ? t : 0;
 }
 
+// The enemy pieces that move along files and ranks, and those that move along diagonals.
+u64 straight_sliders(const u64* pieces) { return pieces[rook] | pieces[queen]; }
+u64 diagonal_sliders(const u64* pieces) { return pieces[bishop] | pieces[queen]; }
+
 template <Colour side> std::uint8_t king_attacked_for()
 {
     using S = Side<side>;
@@ -36,13 +40,13 @@ template <Colour side> std::uint8_t king_attacked_for()
 
     // Most kings have no enemy slider on their lines at all: the rays are walked only when one
     // might reach them.
-    if (rook_lines[k] & (enemy[rook] | enemy[queen])) {
+    if (rook_lines[k] & straight_sliders(enemy)) {
         if (auto t = slider_on<true>(ray_north, k, names, rook)) return t;
         if (auto t = slider_on<false>(ray_west, k, names, rook)) return t;
         if (auto t = slider_on<false>(ray_south, k, names, rook)) return t;
         if (auto t = slider_on<true>(ray_east, k, names, rook)) return t;
     }
-    if (bishop_lines[k] & (enemy[bishop] | enemy[queen])) {
+    if (bishop_lines[k] & diagonal_sliders(enemy)) {
         if (auto t = slider_on<true>(ray_north_east, k, names, bishop)) return t;
         if (auto t = slider_on<true>(ray_north_west, k, names, bishop)) return t;
         if (auto t = slider_on<false>(ray_south_west, k, names, bishop)) return t;
@@ -79,8 +83,8 @@ template <Colour side> u64 pinned_for()
     const std::uint8_t* names = Side<S::them>::names();
     const u64* enemy = Side<S::them>::pieces();
     // Without an enemy slider on the king's lines nothing can be pinned.
-    if ((rook_lines[k] & (enemy[rook] | enemy[queen])) == 0
-        && (bishop_lines[k] & (enemy[bishop] | enemy[queen])) == 0)
+    if ((rook_lines[k] & straight_sliders(enemy)) == 0
+        && (bishop_lines[k] & diagonal_sliders(enemy)) == 0)
         return 0;
     return pinned_on<true>(ray_north, k, own, names, rook)
         | pinned_on<false>(ray_west, k, own, names, rook)

@@ -12,19 +12,6 @@
 // ranks look their pattern up in a table of one rank.
 namespace slider_detail {
 
-using Table = std::array<u64, 64>;
-
-constexpr Table line_of(const Table& a, const Table& b)
-{
-    Table t {};
-    for (int s = 0; s < 64; ++s) t[s] = a[s] | b[s];
-    return t;
-}
-
-inline constexpr Table file_line = line_of(ray_north, ray_south);
-inline constexpr Table diagonal_line = line_of(ray_north_east, ray_south_west);
-inline constexpr Table anti_diagonal_line = line_of(ray_north_west, ray_south_east);
-
 // [inner occupancy of the rank, b to g as bits 0..5][file]: the squares of the first rank a
 // rook on that file attacks.
 inline constexpr auto first_rank_attacks = [] {
@@ -68,7 +55,7 @@ inline u64 rank_attacks(u64 occupied, int s)
 
 inline u64 file_attacks(int s, u64 occupied)
 {
-    return slider_detail::line_attacks(occupied, slider_detail::file_line[s], s);
+    return slider_detail::line_attacks(occupied, file_line[s], s);
 }
 
 inline u64 rook_attacks(int s, u64 occupied)

@@ -69,18 +69,26 @@ inline constexpr auto ray_north_west = tables_detail::ray(-1, 1);
 inline constexpr auto ray_south_east = tables_detail::ray(1, -1);
 inline constexpr auto ray_south_west = tables_detail::ray(-1, -1);
 
+namespace tables_detail {
+
+constexpr Table union_of(const Table& a, const Table& b)
+{
+    Table t {};
+    for (int s = 0; s < 64; ++s) t[s] = a[s] | b[s];
+    return t;
+}
+
+} // namespace tables_detail
+
+// The lines through a square, the square itself left out.
+inline constexpr auto file_line = tables_detail::union_of(ray_north, ray_south);
+inline constexpr auto rank_line = tables_detail::union_of(ray_west, ray_east);
+inline constexpr auto diagonal_line = tables_detail::union_of(ray_north_east, ray_south_west);
+inline constexpr auto anti_diagonal_line = tables_detail::union_of(ray_north_west, ray_south_east);
+
 // Everything a rook or a bishop on the square reaches on an empty board.
-inline constexpr auto rook_lines = [] {
-    tables_detail::Table t {};
-    for (int s = 0; s < 64; ++s) t[s] = ray_north[s] | ray_south[s] | ray_west[s] | ray_east[s];
-    return t;
-}();
-inline constexpr auto bishop_lines = [] {
-    tables_detail::Table t {};
-    for (int s = 0; s < 64; ++s)
-        t[s] = ray_north_east[s] | ray_north_west[s] | ray_south_east[s] | ray_south_west[s];
-    return t;
-}();
+inline constexpr auto rook_lines = tables_detail::union_of(file_line, rank_line);
+inline constexpr auto bishop_lines = tables_detail::union_of(diagonal_line, anti_diagonal_line);
 
 // 64 entries each (empty on ranks 1 and 8), so a pawn misplaced by a bad FEN cannot index past
 // them.

@@ -168,6 +168,7 @@ std::int32_t null_move(Search_control& control, std::int32_t alpha, std::int32_t
 template <Colour us> bool order_moves(Move_list& list, std::uint8_t ply, u64 node_key)
 {
     generate_captures<us>(list);
+    // A missing table takes the full path, whose probe ends the program with its message.
     const bool no_hash_move
         = hash_table.p_hash_moves != nullptr && hash_table.stored_move(node_key) == no_move;
     if (no_hash_move && list.capture_count != 0) {
