@@ -77,12 +77,15 @@ class Engine {
         this.waiter = null;
         this.exitMessage = '';
         this.alive = true;
-        this.proc = spawn(cmd, args, { stdio: ['pipe', 'pipe', 'ignore'] });
-        this.proc.on('error', (e) => this.onClose(`cannot start: ${e.message}`));
+        const proc = spawn(cmd, args, { stdio: ['pipe', 'pipe', 'ignore'] });
+        this.proc = proc;
+        // A killed predecessor may still report; only the current process speaks for the engine.
+        const current = (f) => (...x) => proc === this.proc && f(...x);
+        proc.on('error', current((e) => this.onClose(`cannot start: ${e.message}`)));
         // 'close', not 'exit': a bestmove written just before exiting must still be read.
-        this.proc.on('close', (code, signal) => this.onClose(`exited with ${signal ?? code}`));
-        this.proc.stdin.on('error', () => {}); // writing to a dead engine is noticed via 'close'
-        createInterface({ input: this.proc.stdout }).on('line', (line) => this.onLine(line));
+        proc.on('close', current((code, signal) => this.onClose(`exited with ${signal ?? code}`)));
+        proc.stdin.on('error', () => {}); // writing to a dead engine is noticed via 'close'
+        createInterface({ input: proc.stdout }).on('line', current((line) => this.onLine(line)));
         this.send('uci');
         await this.waitFor((l) => l.trim() === 'uciok', 10000);
         this.name = this.buffer.find((l) => l.startsWith('id name '))?.slice(8).trim() ?? cmd;
@@ -106,6 +109,7 @@ class Engine {
         const w = this.waiter;
         if (w && w.pred(line)) {
             this.waiter = null;
+            this.answeredAt = this.lastLineAt;
             w.resolve(line);
         } else {
             this.buffer.push(line);
@@ -153,7 +157,7 @@ class Engine {
         const t0 = performance.now();
         this.send(go);
         const line = await this.waitFor((l) => l.startsWith('bestmove'), limitMs);
-        return { line, used: this.lastLineAt - t0 };
+        return { line, used: this.answeredAt - t0 };
     }
 
     // After a flag: the engine must still answer "stop", or it is replaced before the next game.
@@ -387,7 +391,13 @@ async function runMatch(opts) {
     const worker = async () => {
         const pair = opts.engines.map((spec, k) => new Engine(spec, 'AB'[k]));
         for (;;) {
-            for (const e of pair) if (!e.alive) await e.start();
+            for (const e of pair) {
+                if (e.alive) continue;
+                await e.start().catch((err) => {
+                    pair.forEach((x) => x.alive && x.kill());
+                    fail(`engine ${e.label} (${e.spec.argv.join(' ')}) did not start: ${err.message}`);
+                });
+            }
             names ??= pair.map((e, k) => `${e.name}${labels[k].slice(1)}`);
             if (nextGame >= opts.games) break;
             const number = ++nextGame;
