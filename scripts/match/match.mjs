@@ -418,6 +418,13 @@ async function runMatch(opts) {
         }
         await Promise.all(pair.map((e) => e.quit()));
     };
+    // An interrupted match still reports the games it finished; the engines end with our pipes.
+    for (const signal of ['SIGINT', 'SIGTERM'])
+        process.once(signal, () => {
+            console.log(`\n${signal}: the match stops after ${games.length} games`);
+            if (games.length) printSummary(games, names, opts);
+            process.exit(130);
+        });
     console.log(`${opts.games} games at ${opts.tcText}, seed ${seed}, concurrency ${opts.concurrency}`);
     await Promise.all(Array.from({ length: Math.min(opts.concurrency, Math.max(1, opts.games)) }, worker));
     console.log(`A = ${names[0]} (${opts.engines[0].argv.join(' ')}), B = ${names[1]} (${opts.engines[1].argv.join(' ')})`);
