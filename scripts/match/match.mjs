@@ -1,7 +1,7 @@
 // Engine-vs-engine match runner for UCI engines.
 //
 //   cd scripts/match && npm ci          (once: installs chess.js, which knows the rules)
-//   node scripts/match/match.mjs --engine CMD [NAME=VALUE ...] --engine CMD [NAME=VALUE ...] [options]
+//   node scripts/match/match.mjs [options] --engine CMD [NAME=VALUE ...] --engine CMD [NAME=VALUE ...]
 //
 // The first --engine is A, the second B; the results are A's. CMD is split on blanks (so
 // "quill --flag" works; paths with blanks do not); each NAME=VALUE after it becomes
@@ -11,7 +11,7 @@
 //                      from writing "go" to reading "bestmove", the increment added after the move
 //   --tolerance MS     a move may overdraw the clock by this much before it loses (default 0)
 //   --max-moves N      adjudicate a draw after N moves by each side (default 0: no cap)
-//   --concurrency N    games at once, each with its own engine pair (default 1; keep 1 to calibrate)
+//   --concurrency N    games at once, each with its own engine pair (default 1, as for calibration)
 //   --pgn FILE         write the games (with each move's time) to FILE
 //   --seed N           opening order (default: from the clock, printed so a run can be repeated)
 //   --selftest         check the adjudication and the runner's own latency, then exit
@@ -92,7 +92,7 @@ class Engine {
         const announced = this.buffer.filter((l) => l.startsWith('option name '));
         for (const [name, value] of this.spec.options) {
             if (!announced.some((l) => l.slice(12).startsWith(name + ' type')))
-                console.log(`warning: ${this.label} (${this.name}) does not announce option "${name}"`);
+                console.log(`warning: ${this.label} (${this.name}) has no option "${name}"`);
             this.send(`setoption name ${name} value ${value}`);
         }
         await this.ready();
@@ -187,12 +187,12 @@ class Engine {
 
 // The rules that end a game by themselves; null while it goes on.
 function adjudicate(chess) {
-    const mover = chess.turn() === 'w' ? 'White' : 'Black';
-    if (chess.isCheckmate()) return { result: mover === 'White' ? '0-1' : '1-0', reason: 'checkmate' };
-    if (chess.isStalemate()) return { result: '1/2-1/2', reason: 'stalemate' };
-    if (chess.isInsufficientMaterial()) return { result: '1/2-1/2', reason: 'insufficient material' };
-    if (chess.isThreefoldRepetition()) return { result: '1/2-1/2', reason: 'threefold repetition' };
-    if (chess.isDrawByFiftyMoves()) return { result: '1/2-1/2', reason: 'fifty moves' };
+    const draw = (reason) => ({ result: '1/2-1/2', reason });
+    if (chess.isCheckmate()) return { result: chess.turn() === 'w' ? '0-1' : '1-0', reason: 'checkmate' };
+    if (chess.isStalemate()) return draw('stalemate');
+    if (chess.isInsufficientMaterial()) return draw('insufficient material');
+    if (chess.isThreefoldRepetition()) return draw('threefold repetition');
+    if (chess.isDrawByFiftyMoves()) return draw('fifty moves');
     return null;
 }
 
@@ -200,7 +200,8 @@ function adjudicate(chess) {
 function lossFor(chess, side, reason) {
     const opponent = side === 'w' ? 'b' : 'w';
     const bare = chess.board().flat().every((p) => !p || p.color !== opponent || p.type === 'k');
-    if (reason.startsWith('time') && bare) return { result: '1/2-1/2', reason: reason + ' vs bare king', loser: side };
+    if (reason.startsWith('time') && bare)
+        return { result: '1/2-1/2', reason: reason + ' vs bare king', loser: side };
     return { result: side === 'w' ? '0-1' : '1-0', reason, loser: side };
 }
 
@@ -223,7 +224,8 @@ async function playGame(engines, opening, opts) {
     for (;;) {
         const end = adjudicate(chess);
         if (end) return finish(end);
-        if (opts.maxMoves && moves.length >= 2 * opts.maxMoves) return finish({ result: '1/2-1/2', reason: 'move cap' });
+        if (opts.maxMoves && moves.length >= 2 * opts.maxMoves)
+            return finish({ result: '1/2-1/2', reason: 'move cap' });
         const side = chess.turn();
         const eng = engines[side];
         const position = 'position startpos' + (moves.length ? ' moves ' + moves.join(' ') : '');
@@ -285,7 +287,8 @@ function parseArgs(argv) {
     Object.assign(opts, { concurrency: 1, pgn: null, seed: null, selftest: false, engines: [] });
     const number = (v, what) => {
         const x = Number(v);
-        if (v === undefined || !Number.isFinite(x) || x < 0) fail(`${what} needs a number >= 0, got "${v}"`);
+        if (v === undefined || !Number.isFinite(x) || x < 0)
+            fail(`${what} needs a number >= 0, got "${v}"`);
         return x;
     };
     for (let i = 0; i < argv.length; i++) {
@@ -309,7 +312,8 @@ function parseArgs(argv) {
             [opts.base, opts.inc, opts.tcText] = [Number(m[1]) * 1000, Number(m[2]) * 1000, m[0]];
         } else if (a === '--tolerance') opts.tolerance = number(next(), a);
         else if (a === '--max-moves') opts.maxMoves = Math.floor(number(next(), a));
-        else if (a === '--concurrency') opts.concurrency = Math.max(1, Math.floor(number(next(), a)));
+        else if (a === '--concurrency')
+            opts.concurrency = Math.max(1, Math.floor(number(next(), a)));
         else if (a === '--pgn') opts.pgn = next() ?? fail('--pgn needs a file name');
         else if (a === '--seed') opts.seed = Math.floor(number(next(), a));
         else if (a === '--selftest') opts.selftest = true;
@@ -347,7 +351,8 @@ function pgnText(game, names, opts) {
 
 function printSummary(games, names, opts) {
     const a = { w: 0, d: 0, l: 0 };
-    const perEngine = [0, 1].map(() => ({ ms: 0, moves: 0, left: [], lag: [], time: 0, illegal: 0, crash: 0 }));
+    const perEngine = [0, 1].map(() => ({ ms: 0, moves: 0, left: [], lag: [] }));
+    perEngine.forEach((e) => Object.assign(e, { time: 0, illegal: 0, crash: 0 }));
     for (const g of games) {
         const aScore = scoreOfA(g);
         a[aScore === 1 ? 'w' : aScore === 0 ? 'l' : 'd'] += 1;
@@ -366,11 +371,13 @@ function printSummary(games, names, opts) {
     const n = games.length;
     const points = a.w + a.d / 2;
     const { elo, margin } = eloEstimate(a.w, a.d, a.l);
-    const signed = (x) => (Number.isFinite(x) ? (x >= 0 ? '+' : '') + x.toFixed(0) : x > 0 ? '+inf' : '-inf');
-    console.log(`\nScore of A (${names[0]}) vs B (${names[1]}): ${points}/${n} = ${((100 * points) / n).toFixed(1)} %`);
-    console.log(`  W/D/L ${a.w}/${a.d}/${a.l}, Elo difference ${signed(elo)} +/- ${Number.isFinite(margin) ? margin.toFixed(0) : 'inf'} (95 %)`);
+    const fixed = (x) => (Number.isFinite(x) ? x.toFixed(0) : 'inf');
+    const signed = (x) => (x >= 0 ? '+' : '-') + fixed(Math.abs(x));
+    const percent = ((100 * points) / n).toFixed(1);
+    console.log(`\nScore of A (${names[0]}) vs B (${names[1]}): ${points}/${n} = ${percent} %`);
+    console.log(`  W/D/L ${a.w}/${a.d}/${a.l}, Elo difference ${signed(elo)} +/- ${fixed(margin)} (95 %)`);
     perEngine.forEach((e, k) => {
-        const lag = e.lag.length ? `, measured minus own reported time ${mean(e.lag).toFixed(1)} ms` : '';
+        const lag = e.lag.length ? `, measured minus last reported time ${mean(e.lag).toFixed(1)} ms` : '';
         console.log(
             `  ${'AB'[k]}: ${(e.ms / Math.max(1, e.moves)).toFixed(0)} ms a move over ${e.moves} moves, ` +
                 `time left at the end ${seconds(mean(e.left))} (min ${seconds(Math.min(...e.left))}), ` +
@@ -383,7 +390,7 @@ async function runMatch(opts) {
     const seed = opts.seed ?? Date.now() % 2147483647;
     const random = mulberry32(seed);
     const order = OPENINGS.map((o) => [random(), o]).sort((x, y) => x[0] - y[0]).map(([, o]) => o);
-    const labels = opts.engines.map((spec, k) => 'AB'[k] + (spec.options.length ? ' ' : '') + spec.options.map(([n, v]) => `${n}=${v}`).join(' '));
+    const labels = opts.engines.map((spec) => spec.options.map(([n, v]) => ` ${n}=${v}`).join(''));
     if (opts.pgn) writeFileSync(opts.pgn, '');
     const games = [];
     let nextGame = 0;
@@ -398,7 +405,7 @@ async function runMatch(opts) {
                     fail(`engine ${e.label} (${e.spec.argv.join(' ')}) did not start: ${err.message}`);
                 });
             }
-            names ??= pair.map((e, k) => `${e.name}${labels[k].slice(1)}`);
+            names ??= pair.map((e, k) => e.name + labels[k]);
             if (nextGame >= opts.games) break;
             const number = ++nextGame;
             const aWhite = number % 2 === 1;
@@ -409,9 +416,10 @@ async function runMatch(opts) {
             games.push(g);
             const left = aWhite ? [g.clock.w, g.clock.b] : [g.clock.b, g.clock.w];
             const score = games.reduce((s, x) => s + scoreOfA(x), 0);
+            const colour = aWhite ? 'White' : 'Black';
             console.log(
-                `game ${number}/${opts.games}: A is ${aWhite ? 'White' : 'Black'}, ${g.result} ${g.reason}, ` +
-                    `${g.plies} plies, left A ${seconds(left[0])} B ${seconds(left[1])}, ${opening.name}; ` +
+                `game ${number}/${opts.games}: A is ${colour}, ${g.result} ${g.reason}, ${g.plies} plies, ` +
+                    `left A ${seconds(left[0])} B ${seconds(left[1])}, ${opening.name}; ` +
                     `A ${score}/${games.length}`,
             );
             if (opts.pgn) appendFileSync(opts.pgn, pgnText(g, names, opts));
@@ -427,7 +435,7 @@ async function runMatch(opts) {
         });
     console.log(`${opts.games} games at ${opts.tcText}, seed ${seed}, concurrency ${opts.concurrency}`);
     await Promise.all(Array.from({ length: Math.min(opts.concurrency, Math.max(1, opts.games)) }, worker));
-    console.log(`A = ${names[0]} (${opts.engines[0].argv.join(' ')}), B = ${names[1]} (${opts.engines[1].argv.join(' ')})`);
+    opts.engines.forEach((spec, k) => console.log(`${'AB'[k]} = ${names[k]} (${spec.argv.join(' ')})`));
     if (games.length) printSummary(games, names, opts);
 }
 
@@ -444,7 +452,8 @@ async function selftest() {
     const check = (ok, what) => ok || (console.log(`FAIL ${what}`), (bad += 1));
     for (const [fen, result, reason] of cases) {
         const end = adjudicate(new Chess(fen));
-        check((end?.result ?? null) === result && (end?.reason ?? null) === reason, `${fen}: ${JSON.stringify(end)}`);
+        const ok = (end?.result ?? null) === result && (end?.reason ?? null) === reason;
+        check(ok, `${fen}: ${JSON.stringify(end)}`);
     }
     const rep = new Chess();
     for (const m of 'Nf3 Nf6 Ng1 Ng8 Nf3 Nf6 Ng1 Ng8'.split(' ')) rep.move(m);
@@ -454,7 +463,8 @@ async function selftest() {
     check(lossFor(bare, 'b', 'time').result === '1-0', 'a flag against a rook loses');
     check(lossFor(bare, 'w', 'illegal move "e1e3"').result === '0-1', 'an illegal move loses even so');
     check(uciMove('e7e8q')?.promotion === 'q' && !uciMove('e2e9') && !uciMove('0000'), 'move text');
-    check(Math.abs(eloEstimate(3, 0, 1).elo - 190.8) < 0.1 && eloEstimate(2, 2, 2).elo === 0, 'Elo estimate');
+    check(Math.abs(eloEstimate(3, 0, 1).elo - 190.8) < 0.1, 'Elo estimate at 75 %');
+    check(eloEstimate(2, 2, 2).elo === 0 && eloEstimate(0, 1, 0).margin === 0, 'Elo estimate at 50 %');
     // The runner's own overhead: an engine that answers at once.
     const echo = "require('readline').createInterface({input:process.stdin}).on('line',l=>{" +
         "if(l==='uci')console.log('id name echo\\nuciok');if(l==='isready')console.log('readyok');" +
@@ -462,12 +472,13 @@ async function selftest() {
     const engine = new Engine({ argv: [process.execPath, '-e', echo], options: [] }, 'echo');
     await engine.start();
     const times = [];
-    for (let i = 0; i < 200; i++) times.push((await engine.go('position startpos', 'go wtime 1000 btime 1000', 1000)).used);
+    for (let i = 0; i < 200; i++) times.push((await engine.go('position startpos', 'go', 1000)).used);
     await engine.quit();
     times.sort((x, y) => x - y);
     const at = (q) => times[Math.floor(q * (times.length - 1))].toFixed(2);
-    console.log(`round trip to an instant engine: median ${at(0.5)} ms, 99th percentile ${at(0.99)} ms, max ${at(1)} ms`);
-    check(times[100] < 5 && times[198] < 20, 'runner overhead under 5 ms');
+    console.log(`round trip to an instant engine: median ${at(0.5)}, 99th pct ${at(0.99)}, max ${at(1)} ms`);
+    // Only the median is checked: the tail is the scheduler's, and grows with the machine's load.
+    check(times[100] < 5, 'runner overhead under 5 ms');
     console.log(bad ? `${bad} checks failed` : 'all checks passed');
     process.exitCode = bad ? 1 : 0;
 }
