@@ -230,7 +230,8 @@ async function playGame(engines, opening, opts) {
         const eng = engines[side];
         const position = 'position startpos' + (moves.length ? ' moves ' + moves.join(' ') : '');
         const [wt, bt] = [clock.w, clock.b].map((t) => Math.max(0, Math.round(t)));
-        const go = `go wtime ${wt} btime ${bt} winc ${opts.inc} binc ${opts.inc}`;
+        const inc = Math.round(opts.inc);
+        const go = `go wtime ${wt} btime ${bt} winc ${inc} binc ${inc}`;
         let reply;
         try {
             reply = await eng.go(position, go, clock[side] + opts.tolerance + 1);
