@@ -265,13 +265,14 @@ function uciMove(text) {
     return m && { from: m[1], to: m[2], ...(m[3] && { promotion: m[3] }) };
 }
 
-// Elo from the score, with a 95 % margin from the spread of the per-game scores.
+// Elo from the score, with a 95 % interval from the spread of the per-game scores (open-ended
+// when the score is near 0 or 100 %).
 function eloEstimate(w, d, l) {
     const n = w + d + l;
     const p = (w + d / 2) / n;
     const elo = (x) => (x <= 0 ? -Infinity : x >= 1 ? Infinity : -400 * Math.log10(1 / x - 1));
     const sd = Math.sqrt((w * (1 - p) ** 2 + d * (0.5 - p) ** 2 + l * p ** 2) / n / n);
-    return { elo: elo(p), margin: (elo(p + 1.96 * sd) - elo(p - 1.96 * sd)) / 2 };
+    return { elo: elo(p), low: elo(p - 1.96 * sd), high: elo(p + 1.96 * sd) };
 }
 
 function mulberry32(seed) {
@@ -371,12 +372,11 @@ function printSummary(games, names, opts) {
     }
     const n = games.length;
     const points = a.w + a.d / 2;
-    const { elo, margin } = eloEstimate(a.w, a.d, a.l);
-    const fixed = (x) => (Number.isFinite(x) ? x.toFixed(0) : 'inf');
-    const signed = (x) => (x >= 0 ? '+' : '-') + fixed(Math.abs(x));
+    const { elo, low, high } = eloEstimate(a.w, a.d, a.l);
+    const signed = (x) => (x >= 0 ? '+' : '-') + (Number.isFinite(x) ? Math.abs(x).toFixed(0) : 'inf');
     const percent = ((100 * points) / n).toFixed(1);
     console.log(`\nScore of A (${names[0]}) vs B (${names[1]}): ${points}/${n} = ${percent} %`);
-    console.log(`  W/D/L ${a.w}/${a.d}/${a.l}, Elo difference ${signed(elo)} +/- ${fixed(margin)} (95 %)`);
+    console.log(`  W/D/L ${a.w}/${a.d}/${a.l}, Elo difference ${signed(elo)} (95 %: ${signed(low)} to ${signed(high)})`);
     perEngine.forEach((e, k) => {
         const lag = e.lag.length ? `, measured minus last reported time ${mean(e.lag).toFixed(1)} ms` : '';
         console.log(
@@ -465,7 +465,8 @@ async function selftest() {
     check(lossFor(bare, 'w', 'illegal move "e1e3"').result === '0-1', 'an illegal move loses even so');
     check(uciMove('e7e8q')?.promotion === 'q' && !uciMove('e2e9') && !uciMove('0000'), 'move text');
     check(Math.abs(eloEstimate(3, 0, 1).elo - 190.8) < 0.1, 'Elo estimate at 75 %');
-    check(eloEstimate(2, 2, 2).elo === 0 && eloEstimate(0, 1, 0).margin === 0, 'Elo estimate at 50 %');
+    check(eloEstimate(2, 2, 2).elo === 0 && eloEstimate(0, 1, 0).high === 0, 'Elo estimate at 50 %');
+    check(eloEstimate(39, 0, 1).high === Infinity && eloEstimate(0, 0, 2).elo === -Infinity, 'Elo near the ends');
     // The runner's own overhead: an engine that answers at once.
     const echo = "require('readline').createInterface({input:process.stdin}).on('line',l=>{" +
         "if(l==='uci')console.log('id name echo\\nuciok');if(l==='isready')console.log('readyok');" +
