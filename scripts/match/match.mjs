@@ -15,9 +15,11 @@
 //   --pgn FILE         write the games (with each move's time) to FILE
 //   --seed N           opening order (default: from the clock, printed so a run can be repeated)
 //   --selftest         check the adjudication and the runner's own latency, then exit
-// Example, a calibration match:
+// Example, a calibration match (Debian's Stockfish is a plain SSE2 build; on a busy machine it
+// overdraws its default 10 ms Move Overhead and loses on time, hence the 100):
 //   node scripts/match/match.mjs --games 40 --tc 10+0.1 --engine build/quill \
-//       --engine /usr/games/stockfish UCI_LimitStrength=true UCI_Elo=1500 --pgn /tmp/m.pgn
+//       --engine /usr/games/stockfish UCI_LimitStrength=true UCI_Elo=1500 "Move Overhead=100" \
+//       --pgn /tmp/m.pgn
 import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
 import { performance } from 'node:perf_hooks';
