@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <random>
 #include <system_error>
 
@@ -230,11 +231,17 @@ bool load_book(const std::string& path, std::string& why)
 {
     unload_book();
     std::uintmax_t size = 0;
-    std::vector<Book_entry> entries;
-    if (!check_file(path, size, why) || !read_entries(path, size, entries, why)
-        || !check_sorted(path, entries, why))
+    if (!check_file(path, size, why)) return false;
+    // A book within the size limit may still not fit in the memory the machine has left.
+    try {
+        std::vector<Book_entry> entries;
+        if (!read_entries(path, size, entries, why) || !check_sorted(path, entries, why))
+            return false;
+        book_entries = std::move(entries);
+    } catch (const std::bad_alloc&) {
+        why = "book file " + path + " does not fit in memory";
         return false;
-    book_entries = std::move(entries);
+    }
     return true;
 }
 
