@@ -48,7 +48,8 @@ if [ "${1:-}" = --inside ]; then
     for path in "${paths[@]}"; do
         if [ -d "$path" ] && [ ! -L "$path" ]; then directories+=("$path"); fi
     done
-    declare -A owners_of
+    declare -A owners_of hidden
+    for package in "${packages[@]}"; do hidden[$package]=1; done
     while IFS= read -r line; do
         owners_of[/${line#*: /}]=${line%%: /*}
     done < <(dpkg -S "${directories[@]}" 2>/dev/null || true)
@@ -57,7 +58,11 @@ if [ "${1:-}" = --inside ]; then
         [ -d "$folder" ] && [ -n "${owners_of[$folder]:-}" ] || continue
         ours=yes
         for owner in ${owners_of[$folder]//,/ }; do
-            printf '%s\n' "${packages[@]}" | grep -qx "${owner%%:*}" || ours=no
+            owner=${owner%%:*}
+            if [ -z "${hidden[$owner]:-}" ]; then
+                ours=no
+                break
+            fi
         done
         if [ $ours = yes ]; then mount --bind "$empty/folder" "$folder"; fi
     done
@@ -68,9 +73,8 @@ if [ "${1:-}" = --inside ]; then
         fi
     done
 
-    hash -r
     for tool in ninja clang-format; do
-        ! command -v "$tool" >/dev/null || fail "$tool is still there"
+        ! "$tool" --version >/dev/null 2>&1 || fail "$tool still runs"
     done
     for path in "${paths[@]}"; do
         [ ! -s "$path" ] || [ -d "$path" ] || fail "$path is still there"
@@ -78,7 +82,8 @@ if [ "${1:-}" = --inside ]; then
     [ ! -e /usr/include/gtest/gtest.h ] || [ ! -s /usr/include/gtest/gtest.h ] \
         || fail "GoogleTest's headers are still there"
     command -v make >/dev/null || fail "make is missing: a bare machine has it (build-essential)"
-    echo "check-bare-build: ${packages[*]} hidden"
+    # Fd 3 is the check's own output, beside the engine's.
+    echo "check-bare-build: hidden: ${packages[*]}; the generator: CMake's default" >&3
 
     cd "$source_copy"
     # A developer's settings stay out. Only the build's speed comes from here: the parallel level
@@ -109,5 +114,5 @@ git ls-files -z --cached --others --exclude-standard \
 
 started=$SECONDS
 scripts/uci-check.sh 1800 unshare -m "$root/scripts/check-bare-build.sh" --inside "$work/quill" \
-    "$command"
+    "$command" 3>&1
 echo "check-bare-build passed ($((SECONDS - started)) s)"

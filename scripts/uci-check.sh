@@ -19,7 +19,7 @@ pid=""
 finish() {
     # The command runs in a process group of its own: a build or a wine host that outlives its
     # time goes with everything it started.
-    [ -z "$pid" ] || kill -- "-$pid" 2>/dev/null || true
+    [ -z "$pid" ] || kill -KILL -- "-$pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap finish EXIT
@@ -39,14 +39,20 @@ while ! grep -q '^bestmove ' "$work/output" && running && [ $SECONDS -lt $deadli
 done
 printf 'quit\n' >&"$to_engine" 2>/dev/null || true
 exec {to_engine}>&-
+# A few seconds more to quit, whatever the wait above took.
+deadline=$((SECONDS + 10))
 while running && [ $SECONDS -lt $deadline ]; do
     sleep 0.2
 done
+how="within $limit s"
 if running; then
-    kill -- "-$pid" 2>/dev/null || true
+    kill -KILL -- "-$pid" 2>/dev/null || true
+    how="in the $limit s it was given"
 fi
-wait "$pid" 2>/dev/null || true
+status=0
+wait "$pid" 2>/dev/null || status=$?
 pid=""
+[ "$how" != "within $limit s" ] || how="before it ended (exit status $status)"
 
 # A Windows engine may end its lines with a carriage return.
 answer=$(tr -d '\r' <"$work/output")
@@ -62,7 +68,7 @@ elif [[ "$legal" != *" $move "* ]]; then
     problem="bestmove $move is not a legal first move"
 fi
 if [ -n "$problem" ]; then
-    echo "uci-check: $*: $problem within $limit s; the last lines it wrote:" >&2
+    echo "uci-check: $*: $problem $how; the last lines it wrote:" >&2
     tail -n 40 <<<"$answer" >&2
     exit 1
 fi
