@@ -55,7 +55,7 @@ if [ "${1:-}" = --inside ]; then
     done < <(dpkg -S "${directories[@]}" 2>/dev/null || true)
     # dpkg lists a folder before what it holds, so a child of a hidden folder is gone already.
     for folder in "${directories[@]}"; do
-        [ -d "$folder" ] && [ -n "${owners_of[$folder]:-}" ] || continue
+        if [ ! -d "$folder" ] || [ -z "${owners_of[$folder]:-}" ]; then continue; fi
         ours=yes
         for owner in ${owners_of[$folder]//,/ }; do
             owner=${owner%%:*}

@@ -57,8 +57,9 @@ windows=$(unpack "build-windows/quill-$version-windows-x86_64.zip" \
 # Notepad shows it as the player expects only with Windows line ends, every one of them.
 lines=$(wc -l <"$windows/README.txt")
 crlf_lines=$(grep -c $'\r$' "$windows/README.txt")
-[ "$lines" -gt 0 ] && [ "$lines" = "$crlf_lines" ] \
-    || fail "README.txt: $crlf_lines of $lines lines end with CR LF"
+if [ "$lines" -eq 0 ] || [ "$lines" != "$crlf_lines" ]; then
+    fail "README.txt: $crlf_lines of $lines lines end with CR LF"
+fi
 
 # The prefix and the wine server of scripts/test-windows.sh, as it sets them up.
 export WINEPREFIX=$root/build-windows/wineprefix

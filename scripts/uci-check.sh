@@ -37,7 +37,7 @@ running() { kill -0 "$pid" 2>/dev/null; }
 while ! grep -q '^bestmove ' "$work/output" && running && [ $SECONDS -lt $deadline ]; do
     sleep 0.2
 done
-printf 'quit\n' >&"$to_engine" 2>/dev/null || true
+{ printf 'quit\n' >&"$to_engine"; } 2>/dev/null || true
 exec {to_engine}>&-
 # A few seconds more to quit, whatever the wait above took.
 deadline=$((SECONDS + 10))
