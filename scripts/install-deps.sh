@@ -1,20 +1,56 @@
 #!/usr/bin/env bash
-# Installs what a fresh machine may lack. Everything here is a Debian package.
+# Installs what a fresh machine may lack for the developer's builds and scripts/test.sh (the
+# README's first command needs only cmake and a C++ compiler). Everything here is a Debian package.
 set -euo pipefail
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+updated=no
+install() {
+    [ $# -gt 0 ] || return 0
+    if [ $updated = no ]; then
+        $SUDO apt-get update -q
+        updated=yes
+    fi
+    $SUDO apt-get install -y -q "$@"
+}
+
 need=()
 command -v ninja >/dev/null || need+=(ninja-build)
 command -v cmake >/dev/null || need+=(cmake)
+command -v make >/dev/null || need+=(make)
+command -v g++ >/dev/null || need+=(g++)
 command -v clang-format >/dev/null || need+=(clang-format)
 command -v clang++ >/dev/null || need+=(clang)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
+# The bare-build check's mount namespace.
+command -v unshare >/dev/null || need+=(util-linux)
+command -v mount >/dev/null || need+=(mount)
 # The Windows programs: cross-compiler, and wine to run them here.
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
 command -v wine >/dev/null || need+=(wine)
 [ -x /usr/lib/wine/wine64 ] || need+=(wine64)
-if [ ${#need[@]} -gt 0 ]; then
-    SUDO=""
-    [ "$(id -u)" -eq 0 ] || SUDO=sudo
-    $SUDO apt-get update -q
-    $SUDO apt-get install -y -q "${need[@]}"
-fi
+install "${need[@]}"
+
+# The fuzz preset builds with whichever clang++ comes first on the PATH: the libFuzzer runtime
+# must be the one of that clang's major version. It is there when a fuzz target links.
+major=$(clang++ --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)
+[ -n "$major" ] || {
+    echo "install-deps: cannot tell the version of clang++: $(clang++ --version | head -n 1)" >&2
+    exit 1
+}
+fuzzer_links() {
+    local folder status
+    folder=$(mktemp -d)
+    printf '%s\n' 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long)' \
+        '{ return 0; }' >"$folder/target.cpp"
+    status=0
+    clang++ -fsanitize=fuzzer "$folder/target.cpp" -o "$folder/target" >/dev/null 2>&1 || status=1
+    rm -rf "$folder"
+    return $status
+}
+fuzzer_links || install "libclang-rt-$major-dev"
+fuzzer_links || {
+    echo "install-deps: clang++ $major still cannot link a fuzz target" >&2
+    exit 1
+}

@@ -33,19 +33,23 @@ for program in quill quill-modern quill-perft quill-bench quill-eval; do
 done
 [ -f "$host" ] || fail "$host was not built"
 
-cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILL_TESTS=ON
 cmake --build "$linux_build" -j "$jobs"
 
-# Both platforms install the engine and its tools into bin/.
+# Both platforms install the engine and its tools: into bin/ on Linux, at the top on Windows.
 for build in "$linux_build" build-windows; do
     rm -rf "$build/install-check"
     cmake --install "$build" --prefix "$build/install-check" >/dev/null
+    folder=$build/install-check/bin
     suffix=""
-    [ "$build" = build-windows ] && suffix=.exe
     programs=(quill quill-perft quill-bench quill-eval)
-    [ "$build" = build-windows ] && programs+=(quill-modern)
+    if [ "$build" = build-windows ]; then
+        folder=$build/install-check
+        suffix=.exe
+        programs+=(quill-modern)
+    fi
     for program in "${programs[@]}"; do
-        [ -f "$build/install-check/bin/$program$suffix" ] || fail "install left out $program$suffix"
+        [ -f "$folder/$program$suffix" ] || fail "install left out $program$suffix"
     done
 done
 
@@ -102,6 +106,8 @@ expected=$(tr -d '[:space:]' < bench/signature)
 actual=$(wine build-windows/quill-bench.exe | tr -d '\r' \
     | awk -F: '/^Nodes searched/ { gsub(/ /, "", $2); print $2 }')
 echo "windows bench signature: expected $expected, got $actual"
+[ -n "$expected" ] || fail "bench/signature is empty"
+[ -n "$actual" ] || fail "quill-bench.exe printed no node count"
 [ "$expected" = "$actual" ] || fail "quill-bench.exe signature differs"
 
 echo "windows tests passed (build $((build_done - started)) s, tests $((SECONDS - build_done)) s)"
