@@ -3,6 +3,7 @@
 #include "board/board.h"
 #include "board/keys.h"
 #include "board/make_move.h"
+#include "board/score.h"
 #include "board/side.h"
 #include "eval/evaluate.h"
 #include "hash/hash.h"
@@ -10,7 +11,6 @@
 #include "movegen/generate.h"
 #include "search/memory.h"
 #include "search/quiescence.h"
-#include "search/score.h"
 #include "uci/input.h"
 #include "uci/position.h"
 

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#include "board/score.h"
 #include "board/types.h"
 #include "movegen/move.h"
 #include "search/control.h"
-#include "search/score.h"
 
 // Indexed by the remaining depth; only 1 to 3 occur.
 inline constexpr std::array<std::int32_t, 6> razor_margin { 150, 150, 200, 300, 400, 1000 };

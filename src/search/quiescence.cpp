@@ -2,13 +2,13 @@
 
 #include "board/board.h"
 #include "board/make_move.h"
+#include "board/score.h"
 #include "board/side.h"
 #include "eval/evaluate.h"
 #include "movegen/generate.h"
 #include "search/alpha_beta.h"
 #include "search/control.h"
 #include "search/memory.h"
-#include "search/score.h"
 #include "uci/input.h"
 
 Move_list quiescence_lists[ply_slots];

@@ -5,13 +5,13 @@
 #include "board/board.h"
 #include "board/keys.h"
 #include "board/make_move.h"
+#include "board/score.h"
 #include "board/side.h"
 #include "hash/hash.h"
 #include "movegen/check.h"
 #include "search/alpha_beta.h"
 #include "search/control.h"
 #include "search/memory.h"
-#include "search/score.h"
 #include "uci/reports.h"
 
 namespace {
