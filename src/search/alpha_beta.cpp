@@ -58,14 +58,6 @@ void store(const Search_control& control, std::uint8_t depth, const Move_list& l
     hash_table.save_best_hash(depth, list, index, key, score, type);
 }
 
-// The per-ply storage ends at max_ply: a branch that gets there is scored as it stands.
-std::int32_t score_at_ply_bound(std::uint8_t ply, std::uint8_t pv_node)
-{
-    const std::int32_t score = static_score();
-    if (pv_node) pv_close(ply, score);
-    return score;
-}
-
 // A material balance far short of the node's other bound: trust a quiescence search that
 // confirms it.
 template <Colour us>
@@ -263,8 +255,7 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
         const std::int32_t s = look_hash_score<us>(node_key, ply, depth_max, alpha, beta);
         if (s != no_score) return s;
         if (rem < 4 && !in_check) {
-            const std::int32_t material = std::int32_t { bitboard.value_white_material }
-                - std::int32_t { bitboard.value_black_material };
+            const std::int32_t material = material_balance();
             std::int32_t estimate = material;
             const std::int32_t r = razoring<us>(alpha, beta, ply, rem, material, estimate);
             if (r != no_score) return r;
