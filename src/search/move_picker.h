@@ -59,8 +59,8 @@ public:
 
 private:
     // The killers go after the best capture when it leads. The rule asks that capture for a key
-    // of 0 or more, which every capture key here passes: 10 x the victim's value less the
-    // attacker's is at least 4, and promotions and en passant are keyed by their kind.
+    // of 0 or more, which every capture key passes: capture_key is at least 4, and promotions
+    // and en passant are keyed by their kind.
     bool capture_leads() const { return list_.capture_count != 0 && list_.sort_key[0] >= 0; }
 
     void order()
