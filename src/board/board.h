@@ -86,5 +86,12 @@ void test_bitboard(const Test_bitboard& snapshot);
 
 std::int32_t material_white();
 std::int32_t material_black();
+// The incremental material fields as one score, White's view: what the search adds to the
+// evaluation, which holds no material.
+inline std::int32_t material_balance()
+{
+    return std::int32_t { bitboard.value_white_material }
+    - std::int32_t { bitboard.value_black_material };
+}
 // The incremental material fields, recounted from the pieces; a search starts from them.
 void reset_material_values();

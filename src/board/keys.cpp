@@ -1,5 +1,7 @@
 #include "board/keys.h"
 
+#include "board/side.h"
+
 u64 piece_square_key[2][7][64];
 std::uint32_t random_state = 1;
 
@@ -42,68 +44,65 @@ void compute_hash_key()
 
 namespace {
 
-// The rook's squares of a castling move: {from, to}, by mover and side of the board.
-constexpr int castling_rook_from(int mover, bool queen_side)
+// What the pieces of a move change in the key: the mover's piece leaves its square and arrives
+// (promoted, it arrives as the new piece), a captured piece leaves, a castling rook moves.
+template <Colour us> u64 piece_terms(Move move)
 {
-    return (mover == white ? 0 : 56) + (queen_side ? 0 : 7);
-}
-constexpr int castling_rook_to(int mover, bool queen_side)
-{
-    return (mover == white ? 0 : 56) + (queen_side ? 3 : 5);
-}
-
-u64 piece_terms(int m, Move move)
-{
-    const int o = 1 - m;
+    using S = Side<us>;
+    constexpr Colour them = S::them;
     const int captured = move_captured(move);
     const int kind = move_kind(move);
     const int from = move_from(move);
     const int to = move_to(move);
     const int piece = move_piece(move) & 7;
-    const auto& K = piece_square_key;
+    const auto& own = piece_square_key[us];
+    const auto& other = piece_square_key[them];
 
     switch (kind) {
     case quiet:
-        return K[m][piece][from] ^ K[m][piece][to];
+        return own[piece][from] ^ own[piece][to];
     case capture:
-        return K[m][piece][from] ^ K[m][piece][to] ^ K[o][captured][to];
+        return own[piece][from] ^ own[piece][to] ^ other[captured][to];
     case castle_queen_side:
-    case castle_king_side: {
-        const bool queen_side = kind == castle_queen_side;
-        return K[m][piece][from] ^ K[m][piece][to] ^ K[m][rook][castling_rook_from(m, queen_side)]
-            ^ K[m][rook][castling_rook_to(m, queen_side)];
-    }
-    case en_passant: {
-        const int victim = m == white ? to - 8 : to + 8;
-        return K[m][piece][from] ^ K[m][piece][to] ^ K[o][captured][victim];
-    }
+        return own[piece][from] ^ own[piece][to] ^ own[rook][S::queen_rook]
+            ^ own[rook][S::relative(3)];
+    case castle_king_side:
+        return own[piece][from] ^ own[piece][to] ^ own[rook][S::king_rook]
+            ^ own[rook][S::relative(5)];
+    case en_passant:
+        return own[piece][from] ^ own[piece][to] ^ other[captured][to - S::forward];
     case promote_knight:
     case promote_bishop:
     case promote_rook:
     case promote_queen:
-        return K[m][piece][from] ^ K[m][promoted_type(kind)][to];
+        return own[piece][from] ^ own[promoted_type(kind)][to];
     case capture_promote_knight:
     case capture_promote_bishop:
     case capture_promote_rook:
     case capture_promote_queen:
-        return K[m][piece][from] ^ K[o][captured][to] ^ K[m][promoted_type(kind)][to];
+        return own[piece][from] ^ other[captured][to] ^ own[promoted_type(kind)][to];
     default:
         return 0;
     }
+}
+
+u64 piece_terms(std::uint8_t colour, Move move)
+{
+    return colour != 0 ? piece_terms<white>(move) : piece_terms<black>(move);
 }
 
 } // namespace
 
 u64 key_after_estimate(std::uint8_t colour, Move move)
 {
-    return bitboard.hash_key ^ piece_terms(colour != 0 ? white : black, move) ^ key_white_move;
+    return bitboard.hash_key ^ piece_terms(colour, move) ^ key_white_move;
 }
 
 void update_hash_key(
     std::uint8_t colour, const Move_list& list, std::uint8_t index, Undo_record saved)
 {
     const Board& b = bitboard;
-    u64 k = b.hash_key ^ piece_terms(colour != 0 ? white : black, list.move[index]);
+    u64 k = b.hash_key ^ piece_terms(colour, list.move[index]);
     k ^= key_white_move;
     if (b.castling_K != saved.castling_K) k ^= key_castling_K;
     if (b.castling_Q != saved.castling_Q) k ^= key_castling_Q;

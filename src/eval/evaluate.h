@@ -5,7 +5,7 @@
 #include "board/types.h"
 
 // Positional part of the static score of `bitboard`, from White's side. It holds no material:
-// callers add value_white_material - value_black_material themselves. The side to move plays no
+// callers add material_balance() themselves. The side to move plays no
 // part. Each side's king and pawns switch to their endgame tables once the opponent's material
 // field is 1800 or less.
 std::int32_t evaluate();

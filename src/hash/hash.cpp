@@ -21,10 +21,7 @@ constexpr const char* nothing_to_release_message
 
 void require_table(const Hash& table, const char* operation)
 {
-    if (table.p_hash_moves != nullptr) return;
-    char message[96];
-    std::snprintf(message, sizeof message, "Hash::%s  p_hash_moves == NULL \n", operation);
-    fatal(message);
+    if (table.p_hash_moves == nullptr) Hash::missing_table(operation);
 }
 
 // n + 2 entries: the last two are never indexed.
@@ -36,6 +33,13 @@ Hash_entry* allocate_entries(u64 indexed)
 }
 
 } // namespace
+
+void Hash::missing_table(const char* operation)
+{
+    char message[96];
+    std::snprintf(message, sizeof message, "Hash::%s  p_hash_moves == NULL \n", operation);
+    fatal(message);
+}
 
 u64 hash_entry_count(std::uint16_t megabytes)
 {
@@ -81,12 +85,12 @@ void Hash::clear_hash()
     }
 }
 
-// An exact score is only used to fail low in White's null-window nodes, never returned as exact.
 namespace {
 
 // A stored cut-off counts where it reaches the side's cut bound; any other stored score only
 // where it falls short of the bound the side is raising (it is an upper bound for White, a
-// lower one for Black).
+// lower one for Black). An exact score is thus only used to fail low in White's null-window
+// nodes, never returned as exact.
 template <Colour us>
 std::int32_t look_hash_score(const Hash& table, const char* name, u64 key, std::uint8_t ply,
     std::uint8_t depth_max, std::int32_t alpha, std::int32_t beta)

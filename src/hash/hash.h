@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "board/score.h"
 #include "board/types.h"
 #include "movegen/move.h"
-#include "search/score.h"
 
 enum Hash_score_type : std::uint8_t { hash_exact = 1, hash_cut = 2, hash_all = 3 };
 
@@ -38,7 +38,14 @@ public:
     std::int32_t look_hash_score_black(
         u64 key, std::uint8_t ply, std::uint8_t depth_max, std::int32_t alpha, std::int32_t beta);
     void look_hash_move(Move_list& list, u64 key, int& result);
-    // The move stored for `key`, or no_move.
+    // The move stored for `key`, or no_move. Without a table the program ends with the move
+    // probe's message, as the search's probes all do; inline, since every full-width node asks.
+    Move probe_move(u64 key) const
+    {
+        if (p_hash_moves == nullptr) missing_table("look_hash_move");
+        return stored_move(key);
+    }
+    // The same, or no_move without a table: for fetching an entry ahead, which never fails.
     Move stored_move(u64 key) const
     {
         if (p_hash_moves == nullptr) return no_move;
@@ -73,6 +80,9 @@ public:
         std::int32_t score, std::uint8_t type);
     void save_hash_score(u64 entry, std::uint32_t key_high, std::int32_t score, std::uint8_t type,
         std::uint8_t depth);
+
+    // The message of an operation that found no table, then the end of the program.
+    [[noreturn]] static void missing_table(const char* operation);
 };
 
 extern Hash hash_table;

@@ -6,20 +6,13 @@
 
 namespace {
 
-using Table = std::array<u64, 64>;
+using namespace rays;
 
-// The nearest occupied square on a ray, whatever its colour, shields the king.
-template <bool upward> inline int nearest(const Table& ray, int k)
+// The nearest occupied square on a ray, whatever its colour, shields the king: the slider of the
+// type, or a queen, standing there, or 0.
+inline std::uint8_t slider_on(const Ray& ray, int k, const std::uint8_t* names, int slider)
 {
-    const u64 blocked = ray[k] & bitboard.all_piece;
-    if (blocked == 0) return -1;
-    return upward ? bit_scan_forward(blocked) : bit_scan_reverse(blocked);
-}
-
-template <bool upward>
-inline std::uint8_t slider_on(const Table& ray, int k, const std::uint8_t* names, int slider)
-{
-    const int b = nearest<upward>(ray, k);
+    const int b = nearest_blocker(ray, k, bitboard.all_piece);
     if (b < 0) return 0;
     const std::uint8_t t = names[b];
     return t == slider || t == queen ? t : 0;
@@ -40,18 +33,12 @@ template <Colour side> std::uint8_t king_attacked_for()
 
     // Most kings have no enemy slider on their lines at all: the rays are walked only when one
     // might reach them.
-    if (rook_lines[k] & straight_sliders(enemy)) {
-        if (auto t = slider_on<true>(ray_north, k, names, rook)) return t;
-        if (auto t = slider_on<false>(ray_west, k, names, rook)) return t;
-        if (auto t = slider_on<false>(ray_south, k, names, rook)) return t;
-        if (auto t = slider_on<true>(ray_east, k, names, rook)) return t;
-    }
-    if (bishop_lines[k] & diagonal_sliders(enemy)) {
-        if (auto t = slider_on<true>(ray_north_east, k, names, bishop)) return t;
-        if (auto t = slider_on<true>(ray_north_west, k, names, bishop)) return t;
-        if (auto t = slider_on<false>(ray_south_west, k, names, bishop)) return t;
-        if (auto t = slider_on<false>(ray_south_east, k, names, bishop)) return t;
-    }
+    if (rook_lines[k] & straight_sliders(enemy))
+        for (const Ray& ray : rook_rays)
+            if (auto t = slider_on(ray, k, names, rook)) return t;
+    if (bishop_lines[k] & diagonal_sliders(enemy))
+        for (const Ray& ray : bishop_rays)
+            if (auto t = slider_on(ray, k, names, bishop)) return t;
     if (knight_attacks[k] & enemy[knight]) return knight;
     if (king_attacks[k] & enemy[king]) return king;
 
@@ -65,12 +52,11 @@ template <Colour side> std::uint8_t king_attacked_for()
 
 // The own piece that is the only one between the king and an enemy slider on this ray: the
 // nearest piece from the king is own, and the nearest beyond it, on the same ray, that slider.
-template <bool upward>
-u64 pinned_on(const Table& ray, int k, u64 own, const std::uint8_t* enemy_names, int slider)
+u64 pinned_on(const Ray& ray, int k, u64 own, const std::uint8_t* enemy_names, int slider)
 {
-    const int first = nearest<upward>(ray, k);
+    const int first = nearest_blocker(ray, k, bitboard.all_piece);
     if (first < 0 || (own & square_bit[first]) == 0) return 0;
-    return slider_on<upward>(ray, first, enemy_names, slider) != 0 ? square_bit[first] : 0;
+    return slider_on(ray, first, enemy_names, slider) != 0 ? square_bit[first] : 0;
 }
 
 template <Colour side> u64 pinned_for()
@@ -86,14 +72,10 @@ template <Colour side> u64 pinned_for()
     if ((rook_lines[k] & straight_sliders(enemy)) == 0
         && (bishop_lines[k] & diagonal_sliders(enemy)) == 0)
         return 0;
-    return pinned_on<true>(ray_north, k, own, names, rook)
-        | pinned_on<false>(ray_west, k, own, names, rook)
-        | pinned_on<false>(ray_south, k, own, names, rook)
-        | pinned_on<true>(ray_east, k, own, names, rook)
-        | pinned_on<true>(ray_north_east, k, own, names, bishop)
-        | pinned_on<true>(ray_north_west, k, own, names, bishop)
-        | pinned_on<false>(ray_south_west, k, own, names, bishop)
-        | pinned_on<false>(ray_south_east, k, own, names, bishop);
+    u64 pinned = 0;
+    for (const Ray& ray : rook_rays) pinned |= pinned_on(ray, k, own, names, rook);
+    for (const Ray& ray : bishop_rays) pinned |= pinned_on(ray, k, own, names, bishop);
+    return pinned;
 }
 
 } // namespace

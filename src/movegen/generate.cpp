@@ -8,35 +8,7 @@
 namespace {
 
 using Table = std::array<u64, 64>;
-
-// Rays whose squares lie above their origin find their nearest blocker with a forward scan,
-// the others with a reverse scan.
-struct Ray {
-    const Table& squares;
-    bool upward;
-};
-
-inline constexpr Ray north { ray_north, true };
-inline constexpr Ray south { ray_south, false };
-inline constexpr Ray west { ray_west, false };
-inline constexpr Ray east { ray_east, true };
-inline constexpr Ray north_east { ray_north_east, true };
-inline constexpr Ray north_west { ray_north_west, true };
-inline constexpr Ray south_east { ray_south_east, false };
-inline constexpr Ray south_west { ray_south_west, false };
-
-inline constexpr Ray rook_rays[] { north, west, south, east };
-inline constexpr Ray bishop_rays[] { north_east, north_west, south_west, south_east };
-inline constexpr Ray queen_rays[] { north, west, south, east, north_east, north_west, south_west,
-    south_east };
-
-// Nearest occupied square on the ray from s, or -1 when the ray is open to the edge.
-inline int nearest_blocker(const Ray& ray, int s, u64 occupied)
-{
-    const u64 blocked = ray.squares[s] & occupied;
-    if (blocked == 0) return -1;
-    return ray.upward ? bit_scan_forward(blocked) : bit_scan_reverse(blocked);
-}
+using namespace rays;
 
 // The squares a slider of the type attacks from s.
 template <int piece> u64 slider_attacks(int s, u64 occupied)
@@ -120,8 +92,9 @@ template <Colour us> void generate_pawn_captures(Move_list& out)
             });
             return;
         }
-        for_each_square(pawn_attacks_of[us][s] & enemy,
-            [&](int t) { put_move(out, pawn, s, t, capture, names[t], 10 * names[t] - pawn); });
+        for_each_square(pawn_attacks_of[us][s] & enemy, [&](int t) {
+            put_move(out, pawn, s, t, capture, names[t], capture_key(names[t], pawn));
+        });
         if ((square_bit[s] & Pawn_ranks<us>::en_passant_from) && bitboard.taking_passage_yes == 1) {
             const int e = bitboard.taking_passage_y * 8 + bitboard.taking_passage_x;
             const int right = s + S::forward + 1;
@@ -140,8 +113,9 @@ template <Colour us> void generate_jump_captures(Move_list& out, int piece, cons
     using S = Side<us>;
     const std::uint8_t* names = Side<S::them>::names();
     for_each_square(S::pieces()[piece], [&](int s) {
-        for_each_square(attacks[s] & Side<S::them>::all(),
-            [&](int t) { put_move(out, piece, s, t, capture, names[t], 10 * names[t] - piece); });
+        for_each_square(attacks[s] & Side<S::them>::all(), [&](int t) {
+            put_move(out, piece, s, t, capture, names[t], capture_key(names[t], piece));
+        });
     });
 }
 
@@ -155,8 +129,9 @@ void generate_slider_captures(Move_list& out, const Ray (&rays)[n])
     for_each_square(S::pieces()[piece], [&](int s) {
         const u64 targets = slider_attacks<piece>(s, occupied) & enemy;
         if (targets == 0) return;
-        const auto put
-            = [&](int b) { put_move(out, piece, s, b, capture, names[b], 10 * names[b] - piece); };
+        const auto put = [&](int b) {
+            put_move(out, piece, s, b, capture, names[b], capture_key(names[b], piece));
+        };
         if ((targets & (targets - 1)) == 0) return put(bit_scan_forward(targets));
         // At most one target per ray, listed in the order of the rays.
         for (const Ray& ray : rays)
@@ -172,7 +147,7 @@ template <Colour us> void generate_king_captures(Move_list& out)
     const int s = bit_scan_forward(kings);
     const std::uint8_t* names = Side<S::them>::names();
     for_each_square(king_attacks[s] & Side<S::them>::all(),
-        [&](int t) { put_move(out, king, s, t, capture, names[t], 10 * names[t] - king); });
+        [&](int t) { put_move(out, king, s, t, capture, names[t], capture_key(names[t], king)); });
 }
 
 template <Colour us> void generate_captures_for(Move_list& list)
@@ -271,8 +246,6 @@ template <Colour us> void generate_quiet_for(Move_list& list)
     generate_pawn_pushes<us>(list);
 }
 
-// Castling-square test for a square of the mover's back rank; rays leading off the board from
-// that rank are not looked at, which is sound for c1..g1 and c8..g8 only.
 // The rays that lead from a back-rank square onto the board, in the order they are looked at.
 template <Colour attacker> struct Back_rank_rays;
 template <> struct Back_rank_rays<white> {
@@ -284,6 +257,8 @@ template <> struct Back_rank_rays<black> {
     static constexpr Ray diagonal[] { north_east, north_west };
 };
 
+// Castling-square test for a square of the mover's back rank; rays leading off the board from
+// that rank are not looked at, which is sound for c1..g1 and c8..g8 only.
 template <Colour attacker> std::uint8_t back_rank_square_attacked(int q)
 {
     using A = Side<attacker>;

@@ -4,6 +4,12 @@
 
 #include "board/move.h"
 
+// The sort key of a capture: the most valuable victim first, and among equal victims the least
+// valuable attacker. Piece codes stand for the values; the least key, a pawn taken by the king,
+// is still above 0, as are the kind codes that key promotions and en passant.
+constexpr std::int32_t capture_key(int victim, int attacker) { return 10 * victim - attacker; }
+static_assert(capture_key(pawn, king) == 4);
+
 void add_move(Move_list& list, int piece, int from, int to, int kind, int captured);
 // 1 when the move is not in the list, 2 when it now stands at index 0.
 int move_to_front(Move_list& list, Move m);

@@ -7,9 +7,11 @@
 #include "movegen/tables.h"
 
 // What a rook or a bishop on a square attacks over an occupancy: the squares of each ray up to
-// and including its nearest blocker. Files and diagonals take one square per rank, so reversing
-// the byte order of a line reverses the line and one subtraction finds the blocker on each side;
-// ranks look their pattern up in a table of one rank.
+// and including its nearest blocker. Files and diagonals use the technique known as Hyperbola
+// Quintessence: they take one square per rank, so reversing the byte order of a line reverses
+// the line, and one subtraction of the slider's bit, on the line and on its reverse, finds the
+// blocker on each side. Ranks look their pattern up in a table of one rank (first-rank
+// attacks, indexed by the six inner squares).
 namespace slider_detail {
 
 // [inner occupancy of the rank, b to g as bits 0..5][file]: the squares of the first rank a

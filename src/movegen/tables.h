@@ -69,6 +69,31 @@ inline constexpr auto ray_north_west = tables_detail::ray(-1, 1);
 inline constexpr auto ray_south_east = tables_detail::ray(1, -1);
 inline constexpr auto ray_south_west = tables_detail::ray(-1, -1);
 
+// A ray as the generators and the check test walk it. On a ray whose squares lie above its
+// origin the nearest blocker is the lowest set square, on the others the highest.
+struct Ray {
+    const std::array<u64, 64>& squares;
+    bool upward;
+};
+
+namespace rays {
+inline constexpr Ray north { ray_north, true };
+inline constexpr Ray south { ray_south, false };
+inline constexpr Ray west { ray_west, false };
+inline constexpr Ray east { ray_east, true };
+inline constexpr Ray north_east { ray_north_east, true };
+inline constexpr Ray north_west { ray_north_west, true };
+inline constexpr Ray south_east { ray_south_east, false };
+inline constexpr Ray south_west { ray_south_west, false };
+
+// The order in which the generators list a slider's moves, and the check test looks for an
+// attacker: it is part of the move order, and so of the node counts.
+inline constexpr Ray rook_rays[] { north, west, south, east };
+inline constexpr Ray bishop_rays[] { north_east, north_west, south_west, south_east };
+inline constexpr Ray queen_rays[] { north, west, south, east, north_east, north_west, south_west,
+    south_east };
+} // namespace rays
+
 namespace tables_detail {
 
 constexpr Table union_of(const Table& a, const Table& b)
@@ -115,6 +140,14 @@ inline constexpr u64 rank_8 = rank_1 << 56;
 // Callers pass non-empty sets only.
 inline int bit_scan_forward(u64 set) { return std::countr_zero(set); }
 inline int bit_scan_reverse(u64 set) { return 63 - std::countl_zero(set); }
+
+// The nearest occupied square on the ray from s, or -1 when the ray is open to the edge.
+inline int nearest_blocker(const Ray& ray, int s, u64 occupied)
+{
+    const u64 blocked = ray.squares[s] & occupied;
+    if (blocked == 0) return -1;
+    return ray.upward ? bit_scan_forward(blocked) : bit_scan_reverse(blocked);
+}
 
 static_assert(ray_north[63] == 0 && ray_north[0] == 0x0101010101010100ULL);
 static_assert(king_attacks[0] == 0x302ULL);

@@ -20,6 +20,10 @@ u64 root_hash_key;
 
 namespace {
 
+// Any iteration is cut once it has run this many soft time limits: five times the time the go
+// command allots, before it takes the third of it that is the soft limit.
+constexpr double iteration_cut_factor = 15;
+
 template <Colour us> void generate_root_list(Move_list& list)
 {
     generate_captures<us>(list);
@@ -65,11 +69,10 @@ void set_gui_limits(const Search_limits& limits)
 void prepare_search(double time_limit, const Search_limits& limits)
 {
     reset_material_values();
-    test_eval = std::int32_t { bitboard.value_white_material }
-        - std::int32_t { bitboard.value_black_material };
+    test_eval = material_balance();
     compute_hash_key();
     root_hash_key = bitboard.hash_key;
-    reset_search_control(15 * time_limit);
+    reset_search_control(iteration_cut_factor * time_limit);
     set_gui_limits(limits);
 
     Move_list& list = search_control.root_list;
@@ -108,7 +111,7 @@ void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Sear
             print_info(iteration_nodes, d, score, elapsed, mate_found);
 
             // Only the last iteration's own duration counts, and never before depth 4.
-            if (time_limit != -1 && elapsed > time_limit && d >= 4) break;
+            if (time_limit != no_time_limit && elapsed > time_limit && d >= 4) break;
             ++d;
             if (d > depth_limit) break;
         }
@@ -121,9 +124,7 @@ void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Sear
 
 void Test_Deepening(std::int32_t eval, u64 key)
 {
-    const std::int32_t balance = std::int32_t { bitboard.value_white_material }
-        - std::int32_t { bitboard.value_black_material };
-    if (eval != balance)
+    if (eval != material_balance())
         std::fputs("ERROR test_eval != bitboard->eval(in Iterative_Deepening)\n", stdout);
     if (key != bitboard.hash_key)
         std::fputs("\nERROR HESH Test_Deepening(in Iterative_Deepening) \n", stdout);

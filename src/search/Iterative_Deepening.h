@@ -10,6 +10,10 @@ extern u64 root_hash_key;
 // The deepest iteration any search runs: "go infinite" and the time controls search up to it.
 inline constexpr std::uint8_t max_search_depth = 50;
 
+// The soft time limit of a search that has none: it runs to its depth limit or a stop, and
+// (its hard limit 15 times this, below 0) no iteration is cut for time.
+inline constexpr double no_time_limit = -1;
+
 // What a GUI may ask beyond a depth and a soft time: a hard limit on the whole search's time,
 // a number of positions, and analysis that answers only after "stop".
 struct Search_limits {

@@ -2,21 +2,24 @@
 
 #include "board/board.h"
 #include "board/make_move.h"
+#include "board/score.h"
 #include "board/side.h"
 #include "eval/evaluate.h"
 #include "movegen/generate.h"
 #include "search/alpha_beta.h"
 #include "search/control.h"
 #include "search/memory.h"
-#include "search/score.h"
 #include "uci/input.h"
 
 Move_list quiescence_lists[ply_slots];
 
-std::int32_t static_score()
+std::int32_t static_score() { return evaluate() + material_balance(); }
+
+std::int32_t score_at_ply_bound(std::uint8_t ply, std::uint8_t pv_node)
 {
-    return evaluate() + std::int32_t { bitboard.value_white_material }
-    - std::int32_t { bitboard.value_black_material };
+    const std::int32_t score = static_score();
+    if (pv_node) pv_close(ply, score);
+    return score;
 }
 
 namespace {
@@ -52,12 +55,7 @@ std::int32_t quiescence_node(
     // Where captures pile up, these nodes are nearly all the search: they must poll too.
     poll_input(control);
 
-    // The per-ply storage ends here: score the position as it stands.
-    if (ply >= max_ply) {
-        const std::int32_t score = static_score();
-        if (pv_node) pv_close(ply, score);
-        return score;
-    }
+    if (ply >= max_ply) return score_at_ply_bound(ply, pv_node);
 
     std::int32_t stand_pat = static_score();
     bool bound_moved = false;

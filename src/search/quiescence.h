@@ -18,6 +18,10 @@ inline constexpr std::int32_t delta_margin_rook = 700;
 // evaluate() plus the material difference, White's view.
 std::int32_t static_score();
 
+// The per-ply storage ends at max_ply: a node of either search that gets there is scored as it
+// stands, and a principal-variation line ends there.
+std::int32_t score_at_ply_bound(std::uint8_t ply, std::uint8_t pv_node);
+
 std::int32_t quiescence_white(
     std::int32_t alpha, std::int32_t beta, std::uint8_t ply, std::uint8_t pv_node);
 std::int32_t quiescence_black(

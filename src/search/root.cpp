@@ -5,20 +5,51 @@
 #include "board/board.h"
 #include "board/keys.h"
 #include "board/make_move.h"
+#include "board/score.h"
 #include "board/side.h"
 #include "hash/hash.h"
 #include "movegen/check.h"
 #include "search/alpha_beta.h"
 #include "search/control.h"
 #include "search/memory.h"
-#include "search/score.h"
 #include "uci/reports.h"
 
 namespace {
 
+// A root move just made and legal: counted and announced, given its key, and searched with the
+// full window that keeps the root's bound and opens the other end.
+template <Colour us>
+std::int32_t search_root_move(Search_control& control, const Move_list& list, std::uint8_t index,
+    std::uint8_t depth, std::int32_t bound, std::uint8_t n)
+{
+    const Move move = list.move[index];
+    ++nodes_root;
+    ++positions_visited;
+    print_currmove(n, index, depth);
+    current_line.pv_move[0] = move;
+    update_hash_key(us, list, index, undo_stack[0]);
+    hash_table.prefetch(bitboard.hash_key);
+    path_keys[1] = bitboard.hash_key;
+
+    const bool gives_check = king_attacked<opposite(us)>() != 0;
+    const auto d = static_cast<std::uint8_t>(depth + (gives_check ? 1 : 0));
+    Window full { -infinite_score, infinite_score };
+    moving_bound<us>(full.alpha, full.beta) = bound;
+    const Child_search child { d, 0, move_kind(move), gives_check, 1, 0, index == 0, false };
+    return search_child<us>(control, full.alpha, full.beta, child);
+}
+
+// Checkmate or stalemate at the root: an empty line.
+template <Colour us> std::int32_t no_legal_root_move()
+{
+    const std::int32_t s = king_attacked<us>() != 0 ? -Side<us>::sign * mate_score : 0;
+    PV_best_point.score_move = s;
+    PV_best_point.pv_length = 0;
+    return s;
+}
+
 template <Colour us> std::int32_t root_search(std::uint8_t depth)
 {
-    constexpr Colour them = opposite(us);
     constexpr int sign = Side<us>::sign;
     constexpr std::int32_t illegal_key = -sign * mate_score;
     Search_control& control = search_control;
@@ -57,42 +88,16 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
             list.sort_key[i] = illegal_key;
             continue;
         }
-        ++nodes_root;
-        ++positions_visited;
         legal_found = true;
-        print_currmove(n, index, depth);
-        current_line.pv_move[0] = move;
-        update_hash_key(us, list, index, undo_stack[0]);
-        hash_table.prefetch(bitboard.hash_key);
-        path_keys[1] = bitboard.hash_key;
-
-        const bool gives_check = king_attacked<them>() != 0;
-        const auto d = static_cast<std::uint8_t>(depth + (gives_check ? 1 : 0));
-        const int kind = move_kind(move);
-        const std::uint8_t check = gives_check ? 1 : 0;
-        const auto child = [&](std::int32_t alpha, std::int32_t beta, std::uint8_t pv) {
-            return alpha_beta<them>(control, alpha, beta, d, 1, kind, pv, check, 0);
-        };
-        // The full window keeps the root's bound and opens the other end.
-        Window full { -infinite_score, infinite_score };
-        moving_bound<us>(full.alpha, full.beta) = bound;
-        std::int32_t s;
-        if (i == 0) {
-            s = child(full.alpha, full.beta, 1);
-        } else {
-            const Window narrow = own_null_window<us>(bound, bound);
-            s = child(narrow.alpha, narrow.beta, 0);
-            if (better<us>(s, bound)) s = child(full.alpha, full.beta, 1);
-        }
-
+        const std::int32_t s = search_root_move<us>(control, list, index, depth, bound, n);
         unmake_move<us>(0, list, index);
         list.sort_key[i] = s;
         bitboard.hash_key = node_key;
 
         // A move whose search ended under a stop has a meaningless score: it must not take
         // the place of a move searched to the end.
-        const bool stopped = control.stop_search == 1;
-        if (!stopped && better<us>(s, best)) {
+        if (control.stop_search == 1) break;
+        if (better<us>(s, best)) {
             best = s;
             best_index = index;
             best_from = static_cast<std::uint8_t>(move_from(move));
@@ -104,19 +109,13 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
                 if (s != local.score_move) std::printf("ERROR %s value \n", Side<us>::name);
             }
         }
-        if (stopped) break;
         ++n;
         print_root_line(best, depth, local, us, nodes_root + control.nodes);
     }
 
     test_bitboard(snapshot);
 
-    if (!legal_found) {
-        const std::int32_t s = king_attacked<us>() != 0 ? -sign * mate_score : 0;
-        PV_best_point.score_move = s;
-        PV_best_point.pv_length = 0;
-        return s;
-    }
+    if (!legal_found) return no_legal_root_move<us>();
     if (pv_changed) {
         pv_restore(local);
     } else if (control.stop_search == 1) {

@@ -50,8 +50,6 @@ void set_table_size(const std::string& line)
 
 } // namespace
 
-void answer_isready() { std::fputs("readyok \n\n", stdout); }
-
 bool command_is(const std::string& line, const char* word)
 {
     const std::size_t length = std::strlen(word);

@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <string>
 
-// "readyok " and the empty line: the answer to "isready", between searches and during one.
-void answer_isready();
-
 void uci_dispatch(const std::string& line);
 bool command_is(const std::string& line, const char* word);
 std::uint16_t parse_hash_value(const std::string& line);

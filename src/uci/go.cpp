@@ -14,13 +14,17 @@ Go_limits go_limits;
 
 namespace {
 
-constexpr double no_time = -1;
+// A limit the line did not give; an allotment left at it reaches the driver as no time limit.
+constexpr double no_time = no_time_limit;
 constexpr std::uint8_t no_depth = 255;
 
 constexpr Go_limits missing_limits { no_time, no_time, 0, 0, no_depth, no_time, 255, 0, 0, 0 };
 
 // Of the time left on the clock, one move may use at most this share, less the safety margin.
 constexpr double clock_share = 0.5;
+// The soft limit is this fraction of the allotment: an iteration that ran longer than it is
+// taken as a sign that the next one would not finish within the allotment.
+constexpr double soft_limit_divisor = 3;
 constexpr double max_margin = 0.05;
 
 // A budget less its safety margin; nothing at all for a budget that is already spent.
@@ -113,7 +117,7 @@ Allotment allot_time()
         if (clock != no_time) allotment.hard_limit = within_budget(clock * clock_share);
         allotment.depth_limit = max_search_depth;
     }
-    if (allotment.time_limit != no_time) allotment.time_limit /= 3;
+    if (allotment.time_limit != no_time) allotment.time_limit /= soft_limit_divisor;
     if (allotment.depth_limit == 0 && (go_limits.nodes > 0 || go_limits.mate > 0))
         allotment.depth_limit = max_search_depth;
     if (go_limits.depth == no_depth && go_limits.mate > 0) {

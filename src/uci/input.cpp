@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "hash/hash.h"
-#include "uci/dispatch.h"
 #include "uci/standard_input.h"
 
 namespace {
@@ -57,6 +56,8 @@ Line_read read_input_line(char* buffer)
 }
 
 bool read_line(char* buffer) { return read_input_line(buffer) == Line_read::line; }
+
+void answer_isready() { std::fputs("readyok \n\n", stdout); }
 
 namespace {
 

@@ -18,10 +18,12 @@ enum class Line_read { line, end_of_input, too_long };
 // the first max_line_length bytes and the rest of the line is still unread.
 Line_read read_input_line(char* buffer);
 
-// Reads one line from standard input straight from the descriptor (no stream buffer, so
-// nothing is ever read ahead of the poll). Drops the line feed and a carriage return before it.
-// False at end of input with nothing read, or when the line is longer than max_line_length.
+// read_input_line for the command loop: false at end of input with nothing read, and for a line
+// longer than max_line_length.
 bool read_line(char* buffer);
+
+// "readyok " and the empty line: the answer to "isready", between searches and during one.
+void answer_isready();
 
 // Set when a search met the end of input: the command loop ends there rather than read again
 // (a terminal would not signal the end a second time).

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/score.h"
 #include "search/control.h"
-#include "search/score.h"
 
 namespace {
 

@@ -89,7 +89,6 @@ TEST(MoveOrder, AFirstCaptureThatDoesNotCutOffLeavesTheOrderOfOneOrdering)
             Move_list expected {};
             generate_all_moves(expected);
             sort_captures(expected);
-            ASSERT_GE(expected.sort_key[0], 0);
             apply_killers(ply, expected, 1);
 
             node(side, -inf, inf, ply + 4, ply, 0);
