@@ -66,6 +66,8 @@ void set_gui_limits(const Search_limits& limits)
     control.wait_for_stop = limits.wait_for_stop ? 1 : 0;
 }
 
+} // namespace
+
 void prepare_search(double time_limit, const Search_limits& limits)
 {
     reset_material_values();
@@ -84,8 +86,6 @@ void prepare_search(double time_limit, const Search_limits& limits)
         reset_best_line(first_legal_move<black>(list));
     }
 }
-
-} // namespace
 
 void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Search_limits& limits)
 {

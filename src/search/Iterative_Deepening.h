@@ -22,6 +22,11 @@ struct Search_limits {
     bool wait_for_stop = false;
 };
 
+// What a "go" sets up before its first iteration: the material count and its balance, the root
+// key, the limits, the root's moves and a best line led by the first legal move. A time limit
+// of -1 means none.
+void prepare_search(double time_limit, const Search_limits& limits = {});
+
 // Runs one "go": iterations, "info" after each, then "bestmove".
 void iterative_deepening(
     std::uint8_t depth_limit, double time_limit, const Search_limits& limits = {});

@@ -7,6 +7,7 @@
 #include "movegen/generate.h"
 #include "movegen/perft.h"
 #include "support/position.h"
+#include "support/streams.h"
 
 namespace {
 
@@ -109,22 +110,17 @@ TEST(SelfCheck, OneLinePerDifferingField)
     Test_bitboard snapshot;
     save_test_bitboard(snapshot);
 
-    testing::internal::CaptureStdout();
-    test_bitboard(snapshot);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const auto check = [&] { test_bitboard(snapshot); };
+    EXPECT_EQ(test_support::printed(check), "");
 
     bitboard.white_piece[knight] ^= 1;
-    testing::internal::CaptureStdout();
-    test_bitboard(snapshot);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-        "white test_white_piece[n] = bitboard->white_piece[n]2\n");
+    EXPECT_EQ(
+        test_support::printed(check), "white test_white_piece[n] = bitboard->white_piece[n]2\n");
     bitboard.white_piece[knight] ^= 1;
 
     bitboard.hash_key ^= 1;
     bitboard.black_name_from_coord[63] = 0;
-    testing::internal::CaptureStdout();
-    test_bitboard(snapshot);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(test_support::printed(check),
         "white test_hash_key !=  bitboard->hash_key\n"
         "white test_black_name_from_coord[k] = bitboard->black_name_from_coord[k]63\n");
 }

@@ -23,19 +23,16 @@ TEST(RandomKeys, GeneratorAndFirstTableEntry)
     random_state = saved;
 }
 
-TEST(PositionKey, StartKeyIsPiecesSideAndRights)
+TEST(PositionKey, StartKeyIsPinnedAndEnPassantAddsItsTerm)
 {
+    // The keys drawn first from the generator's first state: a change to the draws, the tables
+    // or the terms of the key shows here.
+    const std::uint32_t saved = random_state;
+    random_state = 1;
     init_random_keys();
+    random_state = saved;
     test_support::load(test_support::start_fen);
-    u64 expected
-        = key_white_move ^ key_castling_K ^ key_castling_Q ^ key_castling_k ^ key_castling_q;
-    for (int s = 0; s < 64; ++s) {
-        if (bitboard.white_name_from_coord[s])
-            expected ^= piece_square_key[1][bitboard.white_name_from_coord[s]][s];
-        if (bitboard.black_name_from_coord[s])
-            expected ^= piece_square_key[0][bitboard.black_name_from_coord[s]][s];
-    }
-    EXPECT_EQ(bitboard.hash_key, expected);
+    EXPECT_EQ(bitboard.hash_key, 0x57DB5D19A051DCC0ULL);
 
     test_support::load("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 2");
     const u64 with_en_passant = bitboard.hash_key;

@@ -16,6 +16,7 @@ Move_list walk_lists[ply_slots];
 struct Walk_result {
     u64 moves = 0;
     u64 key_mismatches = 0;
+    const char* board_difference = nullptr; // the first field a take-back left changed
 };
 
 // Makes every legal move to `depth` plies, checking after each make that the incremental key
@@ -28,9 +29,7 @@ template <Colour us> void walk(int depth, int ply, Walk_result& result)
     for (int i = 0; i < list.move_count; ++i) {
         const auto p = static_cast<std::uint8_t>(ply);
         const auto index = static_cast<std::uint8_t>(i);
-        Test_bitboard snapshot;
-        save_test_bitboard(snapshot);
-        const u64 key = bitboard.hash_key;
+        const Board before = bitboard;
         make_move<us>(p, list, index);
         if (king_attacked<us>() == 0) {
             ++result.moves;
@@ -41,8 +40,9 @@ template <Colour us> void walk(int depth, int ply, Walk_result& result)
             if (depth > 1) walk<opposite(us)>(depth - 1, ply + 1, result);
         }
         unmake_move<us>(p, list, index);
-        bitboard.hash_key = key;
-        test_bitboard(snapshot);
+        bitboard.hash_key = before.hash_key;
+        if (result.board_difference == nullptr)
+            result.board_difference = test_support::board_difference(before, bitboard);
     }
 }
 
@@ -64,18 +64,14 @@ TEST(MakeTakeBack, WalkKeepsKeysExactAndRestoresTheBoard)
         { "r3k2r/1P4P1/8/3pP3/8/8/1p4p1/R3K2R w KQkq d6 0 1", 3 },
     };
     for (const auto& c : cases) {
-        for (const std::string& fen : { std::string(c.fen), test_support::mirror_fen(c.fen) }) {
+        test_support::for_both_sides(c.fen, [&](auto us, const std::string& fen) {
             test_support::load(fen);
             Walk_result result;
-            testing::internal::CaptureStdout();
-            if (bitboard.colour_move == white)
-                walk<white>(c.depth, 0, result);
-            else
-                walk<black>(c.depth, 0, result);
-            EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << fen;
+            walk<us>(c.depth, 0, result);
+            EXPECT_STREQ(result.board_difference, nullptr);
             EXPECT_GT(result.moves, 0u);
-            EXPECT_EQ(result.key_mismatches, 0u) << fen;
-        }
+            EXPECT_EQ(result.key_mismatches, 0u);
+        });
     }
 }
 
@@ -181,8 +177,7 @@ TEST(MakeMove, MaterialOfCapturesPromotionsAndEnPassant)
 TEST(MakeMove, UnknownKindOnlyHandsOverTheMove)
 {
     test_support::load("4k3/8/8/8/8/8/8/4K3 w - e3 0 1");
-    Test_bitboard before;
-    save_test_bitboard(before);
+    const Board before = bitboard;
     Move_list list {};
     list.move[0] = make_move_value(6, 4, 5, 9, 0);
     list.move_count = 1;
@@ -191,9 +186,7 @@ TEST(MakeMove, UnknownKindOnlyHandsOverTheMove)
     EXPECT_EQ(bitboard.taking_passage_yes, 0);
     EXPECT_EQ(bitboard.white_name_from_coord[4], king);
     unmake_move_white(0, list, 0);
-    testing::internal::CaptureStdout();
-    test_bitboard(before);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(test_support::same_board(before));
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "board/board.h"
+#include "support/same_board.h"
 
 // The board record's invariants, checked by both fuzz targets; a broken one aborts, which
 // libFuzzer reports as a crash with the input that caused it.
@@ -22,22 +22,13 @@ inline void check_board()
     if (const char* fault = board_fault()) broken(fault);
 }
 
-// The position itself: pieces, side, rights, en passant and key. A search recomputes the
-// material values, so they are compared only where asked.
-inline bool same_board(const Board& a, const Board& b, bool with_material = true)
+// Aborts, naming the field, unless the board still holds the position `before` held.
+inline void expect_same_board(const Board& before, const char* what, bool with_material = true)
 {
-    const bool material = a.value_white_material == b.value_white_material
-        && a.value_black_material == b.value_black_material;
-    return (material || !with_material) && a.all_piece == b.all_piece
-        && a.all_white_piece == b.all_white_piece && a.all_black_piece == b.all_black_piece
-        && std::memcmp(a.white_piece, b.white_piece, sizeof a.white_piece) == 0
-        && std::memcmp(a.black_piece, b.black_piece, sizeof a.black_piece) == 0
-        && std::memcmp(a.white_name_from_coord, b.white_name_from_coord, 64) == 0
-        && std::memcmp(a.black_name_from_coord, b.black_name_from_coord, 64) == 0
-        && a.colour_move == b.colour_move && a.taking_passage_yes == b.taking_passage_yes
-        && a.taking_passage_x == b.taking_passage_x && a.taking_passage_y == b.taking_passage_y
-        && a.castling_Q == b.castling_Q && a.castling_K == b.castling_K
-        && a.castling_q == b.castling_q && a.castling_k == b.castling_k && a.hash_key == b.hash_key;
+    if (const char* field = test_support::board_difference(before, bitboard, with_material)) {
+        std::fprintf(stderr, "%s differs\n", field);
+        broken(what);
+    }
 }
 
 } // namespace fuzz_support

@@ -75,8 +75,7 @@ void dispatch_safely(const std::string& line)
         compute_hash_key();
         const Board before = bitboard;
         uci_dispatch(bounded_go(line));
-        if (!fuzz_support::same_board(before, bitboard, false))
-            fuzz_support::broken("the search changed the board");
+        fuzz_support::expect_same_board(before, "the search changed the board", false);
         return;
     }
     if (command_is(line, "setoption") && parse_hash_value(line) > largest_table_megabytes) {

@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         walk<white>(2, 0);
     else
         walk<black>(2, 0);
-    if (!same_board(before, bitboard)) broken("making and taking back changed the board");
+    expect_same_board(before, "making and taking back changed the board");
     perft(2);
-    if (!same_board(before, bitboard)) broken("perft changed the board");
+    expect_same_board(before, "perft changed the board");
     return 0;
 }

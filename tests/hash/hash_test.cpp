@@ -48,7 +48,7 @@ protected:
 
     const Hash_entry& entry(u64 key) const
     {
-        return hash_table.p_hash_moves[static_cast<std::uint32_t>(key) & hash_table.hash_mask];
+        return hash_table.p_hash_moves[hash_table.entry_index(key)];
     }
 };
 

@@ -31,10 +31,10 @@ TEST(KingAttacked, FirstAttackerInProbeOrder)
         { "7k/8/8/8/8/8/8/8 w - - 0 1", 0 },
     };
     for (const auto& c : cases) {
-        test_support::load(c.fen);
-        EXPECT_EQ(white_king_attacked(), c.white_result) << c.fen;
-        test_support::load(test_support::mirror_fen(c.fen));
-        EXPECT_EQ(black_king_attacked(), c.white_result) << test_support::mirror_fen(c.fen);
+        test_support::for_both_sides(c.fen, [&](auto us, const std::string& fen) {
+            test_support::load(fen);
+            EXPECT_EQ(king_attacked<us>(), c.white_result);
+        });
     }
 }
 
@@ -67,13 +67,12 @@ TEST(Pinned, OnlyTheSoleShieldAgainstAMatchingSlider)
         { "4k3/8/8/8/8/8/8/8 w - - 0 1", {} },
     };
     for (const Case& c : cases) {
-        for (bool mirrored : { false, true }) {
-            const std::string fen = mirrored ? test_support::mirror_fen(c.fen) : c.fen;
+        test_support::for_both_sides(c.fen, [&](auto us, const std::string& fen) {
             test_support::load(fen);
             u64 expected = 0;
-            for (int s : c.pinned) expected |= u64 { 1 } << (mirrored ? s ^ 56 : s);
-            EXPECT_EQ(mirrored ? black_pinned() : white_pinned(), expected) << fen;
-        }
+            for (int s : c.pinned) expected |= u64 { 1 } << (us == white ? s : s ^ 56);
+            EXPECT_EQ(pinned<us>(), expected);
+        });
     }
 }
 

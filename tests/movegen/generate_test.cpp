@@ -123,8 +123,7 @@ TEST(CastlingGeneration, AttackedAndOccupiedSquares)
         { "4k3/8/8/8/8/8/8/R4K1R w KQ - 0 1", false, false },
     };
     for (const Case& c : cases) {
-        for (bool mirrored : { false, true }) {
-            const std::string fen = mirrored ? test_support::mirror_fen(c.fen) : std::string(c.fen);
+        test_support::for_both_sides(c.fen, [&](auto, const std::string& fen) {
             test_support::load(fen);
             const Move_list list = generate_all();
             bool queen_side = false, king_side = false;
@@ -136,9 +135,9 @@ TEST(CastlingGeneration, AttackedAndOccupiedSquares)
                     EXPECT_EQ(list.sort_key[i], move_kind(list.move[i]));
                 }
             }
-            EXPECT_EQ(queen_side, c.queen_side) << fen;
-            EXPECT_EQ(king_side, c.king_side) << fen;
-        }
+            EXPECT_EQ(queen_side, c.queen_side);
+            EXPECT_EQ(king_side, c.king_side);
+        });
     }
 }
 

@@ -36,13 +36,13 @@ constexpr u64 quick_count_limit = 100000;
 // other colour's generator, make and take-back through the same paths.
 void expect_published_counts(const Perft_case& c, bool deep)
 {
-    for (const std::string& fen : { std::string(c.fen), test_support::mirror_fen(c.fen) }) {
+    test_support::for_both_sides(c.fen, [&](auto, const std::string& fen) {
         for (std::size_t d = 1; d <= c.counts.size(); ++d) {
             if ((c.counts[d - 1] > quick_count_limit) != deep) continue;
             test_support::load(fen);
-            EXPECT_EQ(perft(static_cast<int>(d)), c.counts[d - 1]) << fen << " depth " << d;
+            EXPECT_EQ(perft(static_cast<int>(d)), c.counts[d - 1]) << "depth " << d;
         }
-    }
+    });
 }
 
 std::string name_of(const testing::TestParamInfo<Perft_case>& p) { return p.param.name; }

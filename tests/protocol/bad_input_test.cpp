@@ -8,14 +8,15 @@
 
 #include "support/engine_process.h"
 #include "support/position.h"
-#include "support/search_support.h"
+#include "support/referee.h"
+#include "support/search_output.h"
 #include "support/transcript.h"
 
 // Whatever a GUI, a script or a person sends, the real engine answers as documented and goes on,
 // or ends the way it is documented to end.
 namespace {
 
-using namespace search_support;
+using namespace test_support;
 using namespace std::string_literals;
 
 using namespace transcript;
@@ -184,9 +185,9 @@ TEST_P(BadInputSearch, SearchNamesALegalMoveAndTheEngineStaysReady)
             const std::string move = words_of(lines[i])[2];
             EXPECT_NE(std::find(legal.begin(), legal.end(), move), legal.end()) << lines[i];
         }
-        if (lines[i].starts_with("info  nps ")) {
+        if (const auto report = iteration_of(lines[i])) {
             ++iterations;
-            EXPECT_EQ(words_of(lines[i])[4], std::to_string(iterations)) << lines[i];
+            EXPECT_EQ(report->depth, iterations) << lines[i];
         }
     }
     EXPECT_EQ(iterations, c.iterations);

@@ -5,7 +5,7 @@
 
 #include "support/engine_process.h"
 #include "support/game.h"
-#include "support/search_support.h"
+#include "support/search_output.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST_P(Games, EnginesPlayACompleteGameOfLegalMoves)
     const Game_setup& setup = GetParam();
     Engine_process engines[2];
     for (Engine_process& engine : engines) {
-        ASSERT_TRUE(search_support::start(engine));
+        ASSERT_TRUE(test_support::start(engine));
         ASSERT_TRUE(engine.send_line("ucinewgame"));
     }
 

@@ -12,11 +12,12 @@
 
 #include "support/engine_process.h"
 #include "support/position.h"
-#include "support/search_support.h"
+#include "support/referee.h"
+#include "support/search_output.h"
 
 namespace {
 
-using namespace search_support;
+using namespace test_support;
 using namespace std::chrono_literals;
 
 // Positions where the capture search explodes: nearly every node is a quiescence node.
@@ -120,7 +121,7 @@ TEST(GuiPromises, AnalysisNeverAnswersBeforeStop)
             ASSERT_TRUE(engine
                             .read_until(
                                 [&](const std::string& line) {
-                                    return line.rfind("info  nps ", 0) == 0
+                                    return is_iteration_report(line)
                                         && line.find(c.last_report) != std::string::npos;
                                 },
                                 answer_within)
@@ -168,8 +169,8 @@ TEST(GuiPromises, NodeLimitedSearchesRepeatExactly)
         ASSERT_FALSE(search(engine, { "go nodes 20000" }).empty());
         std::string reports;
         for (const std::string& line : split_lines(engine.output()))
-            if (line.rfind("info  nps ", 0) == 0)
-                reports += line.substr(line.find(" depth ")) + "\n";
+            if (is_iteration_report(line))
+                reports += without_speed(line) + "\n";
             else if (line.rfind("bestmove ", 0) == 0)
                 reports += line + "\n";
         EXPECT_EQ(count_of(reports, "bestmove "), 2);
@@ -186,16 +187,14 @@ TEST(GuiPromises, MateLimitFindsTheMateWithinItsPlies)
     ASSERT_TRUE(start(engine));
     const std::vector<std::string> lines = search(engine, { "position fen " + fen, "go mate 2" });
     ASSERT_FALSE(lines.empty());
-    std::string last_report;
-    for (const std::string& line : lines)
-        if (line.rfind("info  nps ", 0) == 0) last_report = line;
-    EXPECT_NE(last_report.find(" depth 3 "), std::string::npos) << last_report;
-    EXPECT_NE(last_report.find(" score mate 2 "), std::string::npos) << last_report;
+    const std::vector<Iteration> reports = iterations(lines);
+    ASSERT_FALSE(reports.empty());
+    const Iteration& last = reports.back();
+    EXPECT_EQ(last.depth, 3);
+    EXPECT_EQ(last.score, "mate 2");
     test_support::load(fen);
-    const std::vector<std::string> words = words_of(last_report);
-    for (auto word = std::find(words.begin(), words.end(), "pv") + 1; word != words.end(); ++word)
-        ASSERT_TRUE(play(*word)) << *word << " in " << last_report;
-    EXPECT_TRUE(checkmated()) << last_report;
+    for (const std::string& move : last.pv) ASSERT_TRUE(play(move)) << move;
+    EXPECT_TRUE(checkmated());
 }
 
 } // namespace

@@ -8,12 +8,13 @@
 
 #include "support/engine_process.h"
 #include "support/position.h"
-#include "support/search_support.h"
+#include "support/referee.h"
+#include "support/search_output.h"
 #include "support/transcript.h"
 
 namespace {
 
-using namespace search_support;
+using namespace test_support;
 using namespace std::chrono_literals;
 using transcript::uci_answer;
 
@@ -21,35 +22,9 @@ using transcript::uci_answer;
 constexpr const char* middlegame_fen
     = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
-bool is_iteration_report(const std::string& line) { return line.rfind("info  nps ", 0) == 0; }
-
-std::vector<std::string> iteration_reports(const std::vector<std::string>& lines)
-{
-    std::vector<std::string> reports;
-    std::copy_if(lines.begin(), lines.end(), std::back_inserter(reports), is_iteration_report);
-    return reports;
-}
-
-// The number after `word` in a report line, 0 when the word is missing.
-long value_after(const std::string& line, const std::string& word)
-{
-    const std::vector<std::string> words = words_of(line);
-    const auto found = std::find(words.begin(), words.end(), word);
-    if (found == words.end() || found + 1 == words.end()) return 0;
-    return std::strtol((found + 1)->c_str(), nullptr, 10);
-}
-
-std::vector<std::string> pv_of(const std::string& line)
-{
-    const std::vector<std::string> words = words_of(line);
-    const auto pv = std::find(words.begin(), words.end(), "pv");
-    return pv == words.end() ? std::vector<std::string> {}
-                             : std::vector<std::string>(pv + 1, words.end());
-}
-
 // Waits until the engine has finished an iteration of at least `depth`, so a deep search is
 // well under way and polls its input.
-bool wait_for_depth(Engine_process& engine, long depth);
+bool wait_for_depth(Engine_process& engine, int depth);
 
 // The poll reads input only every 50001 White nodes: lines sent during the search are sent once
 // an infinite search of a middlegame has finished depth 5, well past the first poll.
@@ -59,12 +34,13 @@ bool start_deep_search(Engine_process& engine)
         && engine.send_line("go infinite") && wait_for_depth(engine, 5);
 }
 
-bool wait_for_depth(Engine_process& engine, long depth)
+bool wait_for_depth(Engine_process& engine, int depth)
 {
     return engine
         .read_until(
             [depth](const std::string& line) {
-                return is_iteration_report(line) && value_after(line, "depth") >= depth;
+                const auto report = iteration_of(line);
+                return report && report->depth >= depth;
             },
             120s)
         .has_value();
@@ -84,7 +60,7 @@ TEST(SearchProtocol, GoWithoutAUsableLimitEndsTheEngine)
 TEST(SearchProtocol, NoIterationNamesTheFirstLegalMoveAtOnce)
 {
     test_support::load(test_support::start_fen);
-    const std::string first = legal_moves().front();
+    const std::string first = first_legal_move();
     // A missing or unreadable depth reads as 0: no iteration, so no report before the move.
     for (const char* go : { "go depth 0", "go depth", "go depth x" }) {
         SCOPED_TRACE(go);
@@ -102,14 +78,15 @@ TEST(SearchProtocol, DepthLimitGivesThatManyIterations)
     const std::vector<std::string> lines
         = search(engine, { "position startpos moves e2e4", "go depth 4" });
     ASSERT_FALSE(lines.empty());
-    const std::vector<std::string> reports = iteration_reports(lines);
+    const std::vector<Iteration> reports = iterations(lines);
     ASSERT_EQ(reports.size(), 4u);
     for (std::size_t i = 0; i < reports.size(); ++i)
-        EXPECT_EQ(value_after(reports[i], "depth"), static_cast<long>(i + 1)) << reports[i];
+        EXPECT_EQ(reports[i].depth, static_cast<int>(i + 1));
     test_support::load(test_support::start_fen);
     ASSERT_TRUE(play("e2e4"));
     EXPECT_TRUE(play(bestmove_of(lines.back()))) << lines.back();
-    EXPECT_EQ(bestmove_of(lines.back()), pv_of(reports.back()).front());
+    ASSERT_FALSE(reports.back().pv.empty());
+    EXPECT_EQ(bestmove_of(lines.back()), reports.back().pv.front());
 }
 
 struct Mate_case {
@@ -136,15 +113,14 @@ TEST(SearchProtocol, MatesAreReportedInFullMovesWithTheirLine)
         SCOPED_TRACE(c.fen);
         const std::vector<std::string> lines
             = search(engine, { std::string("position fen ") + c.fen, "go depth 6" });
-        const std::vector<std::string> reports = iteration_reports(lines);
+        const std::vector<Iteration> reports = iterations(lines);
         ASSERT_FALSE(reports.empty());
         // A mate ends the search after the iteration that reports it.
-        const std::string& last = reports.back();
-        EXPECT_NE(last.find(" score mate " + std::to_string(c.mate_in) + " "), std::string::npos)
-            << last;
-        const std::vector<std::string> pv = pv_of(last);
+        const Iteration& last = reports.back();
+        EXPECT_EQ(last.score, "mate " + std::to_string(c.mate_in));
+        const std::vector<std::string>& pv = last.pv;
         const std::size_t half_moves = c.mate_in > 0 ? 2 * c.mate_in - 1 : -2 * c.mate_in;
-        ASSERT_EQ(pv.size(), half_moves) << last;
+        ASSERT_EQ(pv.size(), half_moves);
         EXPECT_EQ(bestmove_of(lines.back()), pv.front());
         if (c.bestmove) {
             EXPECT_EQ(pv.front(), c.bestmove);
@@ -152,7 +128,7 @@ TEST(SearchProtocol, MatesAreReportedInFullMovesWithTheirLine)
 
         test_support::load(c.fen);
         for (const std::string& move : pv) ASSERT_TRUE(play(move)) << move;
-        EXPECT_TRUE(checkmated()) << last;
+        EXPECT_TRUE(checkmated());
     }
 }
 
@@ -186,7 +162,7 @@ TEST(SearchProtocol, StopEndsAnInfiniteSearchWithALegalMove)
     test_support::load(middlegame_fen);
     EXPECT_TRUE(play(bestmove_of(*bestmove))) << *bestmove;
     // The cut iteration is still reported before the move.
-    EXPECT_FALSE(iteration_reports(split_lines(engine.output().substr(from))).empty());
+    EXPECT_FALSE(iterations(std::string_view(engine.output()).substr(from)).empty());
 
     // Back in the command loop: the engine answers again.
     ASSERT_TRUE(engine.send_line("isready"));
@@ -229,10 +205,11 @@ TEST(SearchProtocol, IsreadyDuringASearchIsAnsweredAtOnceAndTheSearchGoesOn)
 }
 
 // Every iteration report without its speed figure.
-std::vector<std::string> without_speed(const std::vector<std::string>& lines)
+std::vector<std::string> reports_without_speed(const std::vector<std::string>& lines)
 {
-    std::vector<std::string> reports = iteration_reports(lines);
-    for (std::string& report : reports) report.erase(0, report.find(" depth "));
+    std::vector<std::string> reports;
+    for (const std::string& line : lines)
+        if (is_iteration_report(line)) reports.push_back(without_speed(line));
     return reports;
 }
 
@@ -246,7 +223,7 @@ TEST(SearchProtocol, NodeCountsRepeatAcrossRunsAndNewGames)
         ASSERT_TRUE(start(engine));
         for (int game = 0; game < 2; ++game) {
             ASSERT_TRUE(engine.send_line("ucinewgame"));
-            runs.push_back(without_speed(search(engine, commands)));
+            runs.push_back(reports_without_speed(search(engine, commands)));
             ASSERT_EQ(runs.back().size(), 8u);
         }
     }

@@ -5,13 +5,13 @@
 
 #include "support/engine_process.h"
 #include "support/game.h"
-#include "support/search_support.h"
+#include "support/search_output.h"
 
 // Two long-lived engine processes play many complete games against each other. Every move is
 // judged on the board kept here, and between games both processes must still be alive and ready.
 namespace {
 
-using namespace search_support;
+using namespace test_support;
 
 const game::Opening openings[] = {
     { nullptr, "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6" },

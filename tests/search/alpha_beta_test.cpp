@@ -11,21 +11,17 @@
 namespace {
 
 using search_test::prepare;
-using test_support::mirror_fen;
+using test_support::for_both_sides;
 
 constexpr std::int32_t inf = infinite_score;
 
-std::int32_t node(Colour side, std::int32_t alpha, std::int32_t beta, int depth_max, int ply,
-    int pv_node, int in_check = 0, int last_kind = quiet, int null_done = 0)
+// A full-width node, the arguments most tests leave alone last.
+template <Colour us>
+std::int32_t node(std::int32_t alpha, std::int32_t beta, int depth_max, int ply, int pv_node,
+    int in_check = 0, int last_kind = quiet, int null_done = 0)
 {
-    const auto d = static_cast<std::uint8_t>(depth_max);
-    const auto p = static_cast<std::uint8_t>(ply);
-    const auto pv = static_cast<std::uint8_t>(pv_node);
-    const auto check = static_cast<std::uint8_t>(in_check);
-    const auto done = static_cast<std::uint8_t>(null_done);
-    return side == white
-        ? alpha_beta_white(search_control, alpha, beta, d, p, last_kind, pv, check, done)
-        : alpha_beta_black(search_control, alpha, beta, d, p, last_kind, pv, check, done);
+    return alpha_beta<us>(
+        search_control, alpha, beta, depth_max, ply, last_kind, pv_node, in_check, null_done);
 }
 
 // The node's key stands in path_keys as its parent would have put it.
@@ -44,20 +40,20 @@ TEST(AlphaBeta, NoLegalMoveScoresMateByPlyOrStalemate)
         { "K7/2q5/1k6/8/8/8/8/8 w - - 0 1", 3, 0, 0 }, // stalemate
     };
     for (const auto& t : cases) {
-        for (Colour side : { white, black }) {
-            SCOPED_TRACE(testing::Message() << t.fen << " side " << int(side) << " ply " << t.ply);
-            prepare(side == white ? t.fen : mirror_fen(t.fen));
+        for_both_sides(t.fen, [&](auto us, const std::string& fen) {
+            SCOPED_TRACE(testing::Message() << "ply " << t.ply);
+            prepare(fen);
             place_at_ply(t.ply);
-            const int in_check = side == white ? white_king_attacked() : black_king_attacked();
-            const std::int32_t want = side == white ? t.white_score : t.black_score;
-            EXPECT_EQ(node(side, -inf, inf, t.ply + 2, t.ply, 1, in_check != 0), want);
+            const bool in_check = king_attacked<us>() != 0;
+            const std::int32_t want = us == white ? t.white_score : t.black_score;
+            EXPECT_EQ(node<us>(-inf, inf, t.ply + 2, t.ply, 1, in_check), want);
             EXPECT_EQ(PV_best_point.pv_length, t.ply) << "the line ends at the node";
             EXPECT_EQ(PV_best_point.score_move, want);
             // Off the principal variation too, once in check rules out the pruning steps.
             if (in_check) {
-                EXPECT_EQ(node(side, -inf, inf, t.ply + 2, t.ply, 0, 1), want);
+                EXPECT_EQ(node<us>(-inf, inf, t.ply + 2, t.ply, 0, 1), want);
             }
-        }
+        });
     }
 }
 
@@ -75,12 +71,10 @@ TEST(MoveOrder, AFirstCaptureThatDoesNotCutOffLeavesTheOrderOfOneOrdering)
         "4k3/8/8/1r1p1n2/4P1P1/2N5/8/R3K3 w - - 0 1",
     };
     for (const char* white_fen : fens)
-        for (const Colour side : { white, black }) {
-            const std::string fen = side == white ? white_fen : mirror_fen(white_fen);
-            SCOPED_TRACE(fen);
+        for_both_sides(white_fen, [&](auto us, const std::string& fen) {
             prepare(fen);
             place_at_ply(ply);
-            const bool white_moves = side == white;
+            const bool white_moves = us == white;
             killer_1[ply]
                 = make_move_value(rook, white_moves ? 0 : 56, white_moves ? 48 : 8, quiet, 0);
             killer_2[ply]
@@ -91,14 +85,14 @@ TEST(MoveOrder, AFirstCaptureThatDoesNotCutOffLeavesTheOrderOfOneOrdering)
             sort_captures(expected);
             apply_killers(ply, expected, 1);
 
-            node(side, -inf, inf, ply + 4, ply, 0);
+            node<us>(-inf, inf, ply + 4, ply, 0);
             const Move_list& searched = move_lists[ply];
             ASSERT_EQ(searched.move_count, expected.move_count);
             for (int i = 0; i < expected.move_count; ++i)
                 EXPECT_EQ(searched.move[i], expected.move[i])
                     << "index " << i << ": " << move_text(searched.move[i]).c_str() << " against "
                     << move_text(expected.move[i]).c_str();
-        }
+        });
 }
 
 TEST(Repetition, PathDeepAndGameHistoryNearTheRoot)
@@ -142,7 +136,7 @@ TEST(Repetition, ARepeatedPositionInTheTreeScoresADraw)
 {
     prepare("6k1/8/8/8/8/8/8/Q5K1 w - - 0 1");
     path_keys[4] = path_keys[0];
-    EXPECT_EQ(node(white, -inf, inf, 8, 4, 1), 0);
+    EXPECT_EQ(node<white>(-inf, inf, 8, 4, 1), 0);
     EXPECT_EQ(PV_best_point.pv_length, 4);
     EXPECT_EQ(search_control.nodes, 0u);
 }
@@ -151,7 +145,7 @@ TEST(Stop, EveryNodeReturnsAtOnceWithoutMovingOrStoring)
 {
     prepare(test_support::start_fen);
     search_control.poll_count = 7;
-    EXPECT_EQ(node(white, -inf, inf, 4, 1, 0), 0);
+    EXPECT_EQ(node<white>(-inf, inf, 4, 1, 0), 0);
     EXPECT_GT(search_control.poll_count, 7) << "a White node polls while no stop is pending";
 
     // Full-width nodes of both colours at and before the horizon, and quiescence nodes.
@@ -160,16 +154,14 @@ TEST(Stop, EveryNodeReturnsAtOnceWithoutMovingOrStoring)
             "k7/pp6/qqqqqqqq/8/8/QQQQQQQQ/6PP/7K w - - 0 1" }) {
         hash_table.clear_hash();
         prepare(fen);
-        const Colour side = bitboard.colour_move == white ? white : black;
         search_control.stop_search = 1;
         search_control.poll_count = 8;
         const u64 positions_before = positions_visited;
-        EXPECT_EQ(node(side, -inf, inf, 4, 1, 1), 0) << fen;
-        EXPECT_EQ(node(side, -inf, inf, 1, 1, 0), 0) << fen;
-        EXPECT_EQ(
-            side == white ? quiescence_white(-inf, inf, 1, 1) : quiescence_black(-inf, inf, 1, 1),
-            0)
-            << fen;
+        test_support::with_side_to_move([&](auto us) {
+            EXPECT_EQ(node<us>(-inf, inf, 4, 1, 1), 0) << fen;
+            EXPECT_EQ(node<us>(-inf, inf, 1, 1, 0), 0) << fen;
+            EXPECT_EQ(quiescence<us>(-inf, inf, 1, 1), 0) << fen;
+        });
         EXPECT_EQ(positions_visited, positions_before) << fen << ": a move was made after the stop";
         EXPECT_EQ(search_control.poll_count, 8) << fen << ": polled after the stop";
         for (u64 i = 0; i <= hash_table.hash_mask; ++i) {
@@ -179,18 +171,14 @@ TEST(Stop, EveryNodeReturnsAtOnceWithoutMovingOrStoring)
     }
 }
 
-std::int32_t null_move_for(Colour side, std::int32_t alpha, std::int32_t beta, int depth_max,
-    int ply, int last_kind = quiet, int pv_node = 0, int in_check = 0, int null_done = 0)
+// The null-move step of the node for the position on the board.
+template <Colour us>
+std::int32_t null_move(std::int32_t alpha, std::int32_t beta, int depth_max, int ply,
+    int last_kind = quiet, int pv_node = 0, int in_check = 0, int null_done = 0)
 {
-    const auto d = static_cast<std::uint8_t>(depth_max);
-    const auto p = static_cast<std::uint8_t>(ply);
-    const auto pv = static_cast<std::uint8_t>(pv_node);
-    const auto check = static_cast<std::uint8_t>(in_check);
-    const auto done = static_cast<std::uint8_t>(null_done);
-    const u64 key = bitboard.hash_key;
-    return side == white
-        ? null_move_white(search_control, alpha, beta, d, p, last_kind, pv, check, done, key)
-        : null_move_black(search_control, alpha, beta, d, p, last_kind, pv, check, done, key);
+    const auto step = us == white ? null_move_white : null_move_black;
+    return step(search_control, alpha, beta, depth_max, ply, last_kind, pv_node, in_check,
+        null_done, bitboard.hash_key);
 }
 
 // White is a queen up and can afford to pass.
@@ -214,35 +202,34 @@ TEST(NullMove, TriedOnlyWhereAllowed)
         { "after an ordinary capture", 1, 0, 10, 2, 0, capture, 0, false },
         { "in check", 1, 0, 10, 2, 0, quiet, 1, false },
     };
-    for (Colour side : { white, black }) {
+    for_both_sides(queen_up, [&](auto us, const std::string& fen) {
         for (const auto& t : cases) {
-            prepare(side == white ? queen_up : mirror_fen(queen_up));
+            prepare(fen);
             search_control.null_move_allowed = static_cast<std::uint8_t>(t.allowed);
-            const std::int32_t s
-                = null_move_for(side, side == white ? -inf : -100, side == white ? 100 : inf,
-                    t.depth_max, t.ply, t.last_kind, t.pv_node, t.in_check, t.null_done);
-            EXPECT_EQ(positions_visited != 0, t.tried) << t.why << ", side " << int(side);
+            const std::int32_t s = null_move<us>(us == white ? -inf : -100, us == white ? 100 : inf,
+                t.depth_max, t.ply, t.last_kind, t.pv_node, t.in_check, t.null_done);
+            EXPECT_EQ(positions_visited != 0, t.tried) << t.why;
             if (!t.tried) {
                 EXPECT_EQ(s, no_score) << t.why;
             }
         }
-    }
+    });
 }
 
 // Mended fault: the pass left path_keys[ply + 1] as an earlier sibling wrote it, so the reply's
 // repetition test could match that stale key and score the pass a draw.
 TEST(NullMove, TheReplyTestsRepetitionOnThePositionAfterThePass)
 {
-    for (Colour side : { white, black }) {
-        prepare(side == white ? queen_up : mirror_fen(queen_up));
+    for_both_sides(queen_up, [&](auto us, const std::string& fen) {
+        prepare(fen);
         constexpr u64 stale = 0x5ca1ab1e;
         path_keys[2] = stale;
         path_keys[6] = stale;
-        const std::int32_t s = side == white ? null_move_for(side, 199, 200, 10, 5)
-                                             : null_move_for(side, -200, -199, 10, 5);
-        EXPECT_EQ(s, side == white ? 200 : -200) << "side " << int(side);
+        const std::int32_t s
+            = us == white ? null_move<us>(199, 200, 10, 5) : null_move<us>(-200, -199, 10, 5);
+        EXPECT_EQ(s, us == white ? 200 : -200);
         EXPECT_NE(path_keys[6], stale);
-    }
+    });
 }
 
 TEST(NullMove, PassRestoresTheBoardButNotTheMovesCounted)
@@ -250,22 +237,17 @@ TEST(NullMove, PassRestoresTheBoardButNotTheMovesCounted)
     // Level material and en passant open on d6: the pass must take the en-passant key term out
     // and put it back, and the reply search at one ply makes real moves.
     const char* fen = "rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3";
-    for (Colour side : { white, black }) {
-        prepare(side == white ? fen : mirror_fen(fen));
+    for_both_sides(fen, [&](auto us, const std::string& position) {
+        prepare(position);
         const Board before = bitboard;
         search_control.nodes = 1234;
-        const std::int32_t s = side == white ? null_move_for(side, -50, -49, 7, 2)
-                                             : null_move_for(side, 49, 50, 7, 2);
-        EXPECT_EQ(s, side == white ? -49 : 49) << "the pass holds the other bound";
+        const std::int32_t s
+            = us == white ? null_move<us>(-50, -49, 7, 2) : null_move<us>(49, 50, 7, 2);
+        EXPECT_EQ(s, us == white ? -49 : 49) << "the pass holds the other bound";
         EXPECT_NE(positions_visited, 0u);
         EXPECT_EQ(search_control.nodes, 1234u) << "moves made under a pass are not counted";
-        EXPECT_EQ(bitboard.hash_key, before.hash_key);
-        EXPECT_EQ(bitboard.colour_move, before.colour_move);
-        EXPECT_EQ(bitboard.taking_passage_yes, before.taking_passage_yes);
-        EXPECT_EQ(bitboard.taking_passage_x, before.taking_passage_x);
-        EXPECT_EQ(bitboard.taking_passage_y, before.taking_passage_y);
-        EXPECT_EQ(bitboard.all_piece, before.all_piece);
-    }
+        EXPECT_TRUE(test_support::same_board(before));
+    });
 }
 
 TEST(NullMove, VerifiedOnlyFromSixPliesLeft)
@@ -277,14 +259,13 @@ TEST(NullMove, VerifiedOnlyFromSixPliesLeft)
         bool holds;
     };
     for (const Case t : { Case { 5, true }, Case { 6, false } }) {
-        for (Colour side : { white, black }) {
-            prepare(side == white ? zugzwang : mirror_fen(zugzwang));
-            const std::int32_t alpha = side == white ? -1 : 0;
-            const std::int32_t s = null_move_for(side, alpha, alpha + 1, 2 + t.rem, 2);
-            const std::int32_t other_bound = side == white ? alpha + 1 : alpha;
-            EXPECT_EQ(s, t.holds ? other_bound : no_score)
-                << "side " << int(side) << " rem " << t.rem;
-        }
+        for_both_sides(zugzwang, [&](auto us, const std::string& fen) {
+            prepare(fen);
+            const std::int32_t alpha = us == white ? -1 : 0;
+            const std::int32_t s = null_move<us>(alpha, alpha + 1, 2 + t.rem, 2);
+            const std::int32_t other_bound = us == white ? alpha + 1 : alpha;
+            EXPECT_EQ(s, t.holds ? other_bound : no_score) << "rem " << t.rem;
+        });
     }
 }
 
@@ -315,18 +296,17 @@ TEST(Pruning, RazoringAndFutilityThresholdsByRemainingDepth)
         { 3, -300, true },
     };
     const char* kings = "4k3/8/8/8/8/8/8/4K3 w - - 0 1";
-    for (Colour side : { white, black }) {
+    for_both_sides(kings, [&](auto us, const std::string& fen) {
         for (const auto& t : cases) {
-            prepare(side == white ? kings : mirror_fen(kings));
+            prepare(fen);
             ASSERT_EQ(evaluate(), 0);
             search_control.null_move_allowed = 0;
             place_at_ply(1);
-            const std::int32_t beta = side == white ? t.beta : -t.beta + 1;
-            node(side, beta - 1, beta, 1 + t.rem, 1, 0);
-            EXPECT_EQ(search_control.nodes == 0, t.cut)
-                << "side " << int(side) << " rem " << t.rem << " beta " << t.beta;
+            const std::int32_t beta = us == white ? t.beta : -t.beta + 1;
+            node<us>(beta - 1, beta, 1 + t.rem, 1, 0);
+            EXPECT_EQ(search_control.nodes == 0, t.cut) << "rem " << t.rem << " beta " << t.beta;
         }
-    }
+    });
 }
 
 TEST(PlyBound, FullWidthNodesStopAtTheLastPly)
@@ -336,12 +316,12 @@ TEST(PlyBound, FullWidthNodesStopAtTheLastPly)
     prepare(checks);
     place_at_ply(max_ply);
     const std::int32_t static_value = static_score();
-    EXPECT_EQ(node(white, -inf, inf, max_ply + 20, max_ply, 1), static_value);
+    EXPECT_EQ(node<white>(-inf, inf, max_ply + 20, max_ply, 1), static_value);
     EXPECT_EQ(PV_best_point.pv_length, max_ply);
     for (int ply = 92; ply < max_ply; ++ply) {
         place_at_ply(ply);
-        node(white, -inf, inf, ply + 30, ply, 1);
-        node(white, -inf, inf, ply + 30, ply, 0);
+        node<white>(-inf, inf, ply + 30, ply, 1);
+        node<white>(-inf, inf, ply + 30, ply, 0);
     }
     EXPECT_EQ(bitboard.hash_key, path_keys[max_ply - 1]);
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,64 +9,16 @@
 #include "search/alpha_beta.h"
 #include "search/root.h"
 #include "search_fixture.h"
+#include "support/referee.h"
+#include "support/search_output.h"
 
 namespace {
 
 using search_test::run;
-
-// One "info  nps" line per finished iteration.
-struct Iteration {
-    int depth;
-    std::string score; // "cp 12" or "mate 1"
-    u64 nodes;
-    std::string first_move;
-};
-
-std::vector<Iteration> iterations(const std::string& output)
-{
-    std::vector<Iteration> found;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("info  nps ", 0) != 0) continue;
-        std::istringstream words(line);
-        Iteration it {};
-        for (std::string word; words >> word;) {
-            if (word == "depth") words >> it.depth;
-            if (word == "score") {
-                std::string kind, value;
-                words >> kind >> value;
-                it.score = kind + " " + value;
-            }
-            if (word == "nodes") words >> it.nodes;
-            if (word == "pv") words >> it.first_move;
-        }
-        found.push_back(it);
-    }
-    return found;
-}
-
-std::string bestmove(const std::string& output)
-{
-    const auto at = output.rfind("bestmove ");
-    if (at == std::string::npos) return "";
-    return output.substr(at + 9, output.find('\n', at) - at - 9);
-}
-
-// The first legal move of the loaded position in generation order.
-std::string first_legal_move_text()
-{
-    Move_list list {};
-    const bool white_to_move = bitboard.colour_move == white;
-    generate_all_moves(list);
-    for (int i = 0; i < list.move_count; ++i) {
-        const auto index = static_cast<std::uint8_t>(i);
-        white_to_move ? make_move_white(0, list, index) : make_move_black(0, list, index);
-        const bool legal = (white_to_move ? white_king_attacked() : black_king_attacked()) == 0;
-        white_to_move ? unmake_move_white(0, list, index) : unmake_move_black(0, list, index);
-        if (legal) return move_text(list.move[i]).c_str();
-    }
-    return "0000";
-}
+using test_support::bestmove_of;
+using test_support::Iteration;
+using test_support::iterations;
+using test_support::printed;
 
 class Deepening : public testing::Test {
 protected:
@@ -104,7 +55,7 @@ TEST_F(Deepening, IterationsRunToTheDepthLimit)
         const auto found = iterations(out);
         ASSERT_EQ(found.size(), t.iterations) << t.go;
         for (std::size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i].depth, int(i + 1));
-        EXPECT_EQ(bestmove(out).size(), 4u) << out;
+        EXPECT_EQ(bestmove_of(out).size(), 4u) << out;
     }
 }
 
@@ -126,7 +77,7 @@ TEST_F(Deepening, MateInOneEndsTheSearchWithAMateScore)
         ASSERT_FALSE(found.empty()) << out;
         EXPECT_EQ(found.back().score.rfind("mate ", 0), 0u) << t.position;
         EXPECT_LT(found.back().depth, 6) << "a mate score ends the deepening";
-        EXPECT_EQ(bestmove(out), t.move);
+        EXPECT_EQ(bestmove_of(out), t.move);
         EXPECT_EQ(PV_best_point.score_move, t.score);
     }
 }
@@ -151,8 +102,8 @@ TEST_F(Deepening, BestmoveNamesALegalMoveOrTheNullMove)
         // An earlier search leaves its own best line behind.
         run({ "ucinewgame", "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go depth 2" });
         const std::string out = run({ t.position, t.go });
-        const std::string want = *t.want ? t.want : first_legal_move_text();
-        EXPECT_EQ(bestmove(out), want) << t.position << " " << t.go;
+        const std::string want = *t.want ? t.want : test_support::first_legal_move();
+        EXPECT_EQ(bestmove_of(out), want) << t.position << " " << t.go;
         EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     }
 }
@@ -188,15 +139,15 @@ TEST_F(Deepening, AStopKeepsTheResultOfTheMovesSearchedBeforeIt)
     ASSERT_LT(found.size(), 30u) << "the stop arrived";
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     const Iteration& cut = found.back();
-    EXPECT_EQ(bestmove(out), cut.first_move);
+    ASSERT_FALSE(cut.pv.empty()) << out;
+    EXPECT_EQ(bestmove_of(out), cut.pv.front());
     const int score = std::stoi(cut.score.substr(3));
     ASSERT_EQ(cut.score.rfind("cp ", 0), 0u) << cut.score;
     EXPECT_LT(score, -700) << "the cut iteration reports a real score, not one made under the stop";
 
     // The root's table entry still holds the last finished iteration.
-    const Hash_entry& root_entry
-        = hash_table.p_hash_moves[static_cast<std::uint32_t>(root_hash_key) & hash_table.hash_mask];
-    ASSERT_EQ(root_entry.score_key, static_cast<std::uint32_t>(root_hash_key >> 32));
+    const Hash_entry& root_entry = hash_table.p_hash_moves[hash_table.entry_index(root_hash_key)];
+    ASSERT_EQ(root_entry.score_key, Hash::key_check(root_hash_key));
     EXPECT_EQ(root_entry.score_depth, cut.depth - 1);
     EXPECT_EQ(root_entry.score, std::stoi(found[found.size() - 2].score.substr(3)));
 
@@ -225,11 +176,10 @@ TEST_F(Deepening, AStopDuringTheFirstRootMoveKeepsThePreviousLine)
         best_to = static_cast<std::uint8_t>(move_to(previous));
 
         // The next White node entered polls, reads the stop and sets the flag.
-        search_test::Stdin_feed feed("stop\n");
+        test_support::Stdin_pipe feed("stop\n");
         search_control.poll_count = 50001;
-        testing::internal::CaptureStdout();
-        const std::int32_t score = side == white ? root_search_white(4) : root_search_black(4);
-        testing::internal::GetCapturedStdout();
+        std::int32_t score = 0;
+        printed([&] { score = side == white ? root_search_white(4) : root_search_black(4); });
 
         EXPECT_EQ(search_control.stop_search, 1);
         EXPECT_EQ(score, -777);
@@ -251,9 +201,7 @@ TEST_F(Deepening, RootMarksIllegalMovesAndCountsOnlyLegalOnes)
     list = {};
     generate_captures_white(list);
     generate_quiet_white(list);
-    testing::internal::CaptureStdout();
-    root_search_white(2);
-    testing::internal::GetCapturedStdout();
+    printed([] { root_search_white(2); });
     u64 legal = 0;
     for (int i = 0; i < list.move_count; ++i) {
         const auto index = static_cast<std::uint8_t>(i);

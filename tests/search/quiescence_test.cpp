@@ -8,24 +8,13 @@
 namespace {
 
 using search_test::prepare;
-using test_support::mirror_fen;
+using test_support::for_both_sides;
 
 // The white queen can take a pawn, a knight, a bishop, a rook and a queen.
 constexpr const char* five_victims = "7k/8/1b1p1n2/8/3Q2r1/8/5q2/K7 w - - 0 1";
 constexpr const char* start = test_support::start_fen;
 
-std::int32_t quiescence_for(Colour side, std::int32_t alpha, std::int32_t beta, int ply, int pv)
-{
-    const auto p = static_cast<std::uint8_t>(ply);
-    const auto v = static_cast<std::uint8_t>(pv);
-    return side == white ? quiescence_white(alpha, beta, p, v)
-                         : quiescence_black(alpha, beta, p, v);
-}
-
 // A window that leaves the side to move `shortfall` short of its own bound.
-struct Window {
-    std::int32_t alpha, beta;
-};
 Window short_by(Colour side, std::int32_t stand_pat, std::int32_t shortfall)
 {
     if (side == white) return { stand_pat + shortfall, stand_pat + shortfall + 1 };
@@ -53,19 +42,18 @@ TEST(DeltaPruning, DropsHopelessVictimsBeforeGeneration)
         { 700, { rook, queen } },
         { 701, { queen } },
     };
-    for (Colour side : { white, black }) {
+    for_both_sides(five_victims, [&](auto us, const std::string& fen) {
         for (const auto& t : cases) {
-            SCOPED_TRACE(
-                testing::Message() << "side " << int(side) << " shortfall " << t.shortfall);
-            prepare(side == white ? five_victims : mirror_fen(five_victims));
+            SCOPED_TRACE(testing::Message() << "shortfall " << t.shortfall);
+            prepare(fen);
             const u64 white_set = bitboard.all_white_piece, black_set = bitboard.all_black_piece;
-            const Window w = short_by(side, static_score(), t.shortfall);
-            quiescence_for(side, w.alpha, w.beta, 7, 0);
+            const Window w = short_by(us, static_score(), t.shortfall);
+            quiescence<us>(w.alpha, w.beta, 7, 0);
             EXPECT_EQ(victims(quiescence_lists[7]), t.victims);
             EXPECT_EQ(bitboard.all_white_piece, white_set);
             EXPECT_EQ(bitboard.all_black_piece, black_set);
         }
-    }
+    });
 }
 
 TEST(DeltaPruning, MovesTheStandPatWhenNoCaptureHelps)
@@ -74,55 +62,55 @@ TEST(DeltaPruning, MovesTheStandPatWhenNoCaptureHelps)
         std::int32_t shortfall, moved_by;
     };
     const Case cases[] = { { 160, 0 }, { 161, 160 }, { 701, 160 } };
-    for (Colour side : { white, black }) {
+    for_both_sides(start, [&](auto us, const std::string& fen) {
         for (const auto& t : cases) {
-            prepare(side == white ? start : mirror_fen(start));
+            prepare(fen);
             const std::int32_t stand_pat = static_score();
-            const Window w = short_by(side, stand_pat, t.shortfall);
-            const int sign = side == white ? 1 : -1;
-            EXPECT_EQ(quiescence_for(side, w.alpha, w.beta, 3, 0), stand_pat + sign * t.moved_by)
-                << "side " << int(side) << " shortfall " << t.shortfall;
+            const Window w = short_by(us, stand_pat, t.shortfall);
+            const int sign = us == white ? 1 : -1;
+            EXPECT_EQ(quiescence<us>(w.alpha, w.beta, 3, 0), stand_pat + sign * t.moved_by)
+                << "shortfall " << t.shortfall;
         }
-    }
+    });
 }
 
 TEST(Quiescence, StandPatAtTheOtherBoundReturnsWithoutGenerating)
 {
-    for (Colour side : { white, black }) {
-        prepare(side == white ? five_victims : mirror_fen(five_victims));
+    for_both_sides(five_victims, [&](auto us, const std::string& fen) {
+        prepare(fen);
         const std::int32_t stand_pat = static_score();
         quiescence_lists[4].capture_count = 77;
-        const Window w = side == white ? Window { stand_pat - 1, stand_pat }
-                                       : Window { stand_pat, stand_pat + 1 };
-        EXPECT_EQ(quiescence_for(side, w.alpha, w.beta, 4, 0), stand_pat);
-        EXPECT_EQ(quiescence_lists[4].capture_count, 77) << "side " << int(side);
-    }
+        const Window w = us == white ? Window { stand_pat - 1, stand_pat }
+                                     : Window { stand_pat, stand_pat + 1 };
+        EXPECT_EQ(quiescence<us>(w.alpha, w.beta, 4, 0), stand_pat);
+        EXPECT_EQ(quiescence_lists[4].capture_count, 77);
+    });
 }
 
 TEST(Quiescence, TakingTheKingScoresAMateAtThatPly)
 {
     // The side to move can take the king: the opponent's last move was illegal.
     const char* fen = "4k3/8/8/8/8/8/8/4RK2 w - - 0 1";
-    for (Colour side : { white, black }) {
-        prepare(side == white ? fen : mirror_fen(fen));
-        const std::int32_t want = side == white ? 993000 : -993000;
-        EXPECT_EQ(quiescence_for(side, -infinite_score, infinite_score, 7, 0), want);
-        EXPECT_EQ(quiescence_for(side, -infinite_score, infinite_score, 7, 1), want);
+    for_both_sides(fen, [&](auto us, const std::string& position) {
+        prepare(position);
+        const std::int32_t want = us == white ? 993000 : -993000;
+        EXPECT_EQ(quiescence<us>(-infinite_score, infinite_score, 7, 0), want);
+        EXPECT_EQ(quiescence<us>(-infinite_score, infinite_score, 7, 1), want);
         EXPECT_EQ(PV_best_point.pv_length, 7) << "the line ends before the king capture";
         EXPECT_EQ(PV_best_point.score_move, want);
-    }
+    });
 }
 
 TEST(Quiescence, AStandPatThatStaysBestEndsThePrincipalVariation)
 {
-    for (Colour side : { white, black }) {
-        prepare(side == white ? start : mirror_fen(start));
+    for_both_sides(start, [&](auto us, const std::string& fen) {
+        prepare(fen);
         const std::int32_t stand_pat = static_score();
         pv_close(0, 12345);
-        EXPECT_EQ(quiescence_for(side, -infinite_score, infinite_score, 5, 1), stand_pat);
+        EXPECT_EQ(quiescence<us>(-infinite_score, infinite_score, 5, 1), stand_pat);
         EXPECT_EQ(PV_best_point.pv_length, 5);
         EXPECT_EQ(PV_best_point.score_move, stand_pat);
-    }
+    });
 }
 
 TEST(Quiescence, CapturesAreSearchedToAQuietScore)

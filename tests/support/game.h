@@ -10,7 +10,8 @@
 
 #include "support/engine_process.h"
 #include "support/position.h"
-#include "support/search_support.h"
+#include "support/referee.h"
+#include "support/search_output.h"
 
 // Two engines play each other to the end of a game; every move they name is judged on the board
 // kept here.
@@ -60,7 +61,7 @@ inline bool captured_or_pawn_moved(const Board& before)
 // colour_move names them. A failure is recorded in the running test and ends the game at once.
 inline Result play(Engine_process (&engines)[2], const Opening& opening, const std::string& go)
 {
-    using namespace search_support;
+    using namespace test_support;
     test_support::load(opening.fen != nullptr ? opening.fen : test_support::start_fen);
     const std::string position
         = opening.fen != nullptr ? "position fen " + std::string(opening.fen) : "position startpos";
@@ -68,7 +69,7 @@ inline Result play(Engine_process (&engines)[2], const Opening& opening, const s
     std::vector<std::string>& moves = game.moves;
     std::istringstream opening_moves(opening.moves);
     for (std::string move; opening_moves >> move; moves.push_back(move)) {
-        EXPECT_TRUE(search_support::play(move)) << move;
+        EXPECT_TRUE(test_support::play(move)) << move;
         if (testing::Test::HasFailure()) return game;
     }
 
@@ -98,7 +99,7 @@ inline Result play(Engine_process (&engines)[2], const Opening& opening, const s
 
         const std::string move = bestmove_of(lines.back());
         const Board before = bitboard;
-        EXPECT_TRUE(search_support::play(move))
+        EXPECT_TRUE(test_support::play(move))
             << "illegal bestmove " << move << " after: " << command;
         if (testing::Test::HasFailure()) return game;
         quiet_plies = captured_or_pawn_moved(before) ? 0 : quiet_plies + 1;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "support/engine_process.h"
+#include "support/streams.h"
 
 // Runs `body` in a forked copy of the test program with the given bytes on its standard input
 // and its standard output on a pipe, for code that ends the process. Returns the exact bytes
@@ -24,31 +25,23 @@ struct Child_result {
 inline Child_result run_in_child(const std::function<void()>& body, std::string_view input = {},
     std::chrono::milliseconds timeout = engine_timeout)
 {
-    int to_child[2];
     int from_child[2];
-    if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) std::abort();
-    // The whole input is waiting before the copy starts, so code that polls sees it at once.
-    // Small inputs only: they must fit the pipe.
-    if (input.size() > 4096
-        || ::write(to_child[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
-        std::abort();
+    if (::pipe(from_child) != 0) std::abort();
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid < 0) std::abort();
     if (pid == 0) {
-        ::dup2(to_child[0], STDIN_FILENO);
+        // The whole input is waiting before `body` starts, so code that polls sees it at once.
+        test_support::Stdin_pipe in(input);
+        in.close_writer();
         ::dup2(from_child[1], STDOUT_FILENO);
-        ::close(to_child[0]);
-        ::close(to_child[1]);
         ::close(from_child[0]);
         ::close(from_child[1]);
         std::setvbuf(stdout, nullptr, _IONBF, 0);
         body();
         std::_Exit(0);
     }
-    ::close(to_child[0]);
     ::close(from_child[1]);
-    ::close(to_child[1]);
 
     Child_result result;
     const auto deadline = std::chrono::steady_clock::now() + timeout;

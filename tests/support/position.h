@@ -5,10 +5,12 @@
 #include <cctype>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "board/board.h"
 #include "board/keys.h"
+#include "support/same_board.h"
 
 namespace test_support {
 
@@ -59,6 +61,42 @@ inline std::string mirror_fen(const std::string& fen)
     std::string target = en_passant;
     if (target.size() == 2) target[1] = static_cast<char>('1' + '8' - target[1]);
     return mirrored + (side == "w" ? " b " : " w ") + rights + " " + target + rest;
+}
+
+// Calls body(us) with the colour as a compile-time constant, so that one body reaches the
+// colour-templated adapters (alpha_beta<us>, king_attacked<us>) and still reads `us == white`.
+template <class Body> decltype(auto) with_colour(Colour side, Body&& body)
+{
+    if (side == white) return body(std::integral_constant<Colour, white> {});
+    return body(std::integral_constant<Colour, black> {});
+}
+
+template <class Body> decltype(auto) with_side_to_move(Body&& body)
+{
+    return with_colour(bitboard.colour_move == white ? white : black, body);
+}
+
+// Runs body(us, fen) on the position and on its mirror image, `us` being the side to move in
+// each: one body then drives both twins of every White/Black pair.
+template <class Body> void for_both_sides(const std::string& fen, Body&& body)
+{
+    for (const std::string& position : { fen, mirror_fen(fen) }) {
+        SCOPED_TRACE(position);
+        std::istringstream fields(position);
+        std::string placement, side;
+        fields >> placement >> side;
+        with_colour(side == "b" ? black : white, [&](auto us) { body(us, position); });
+    }
+}
+
+// Whether the board still holds the position `before` held (pieces, square tables, side,
+// rights, en passant, key, and material unless left out); names the first field that differs.
+inline testing::AssertionResult same_board(
+    const Board& before, const Board& after = bitboard, bool with_material = true)
+{
+    if (const char* field = board_difference(before, after, with_material))
+        return testing::AssertionFailure() << field << " differs";
+    return testing::AssertionSuccess();
 }
 
 } // namespace test_support

@@ -4,6 +4,7 @@
 
 #include "board/keys.h"
 #include "hash/hash.h"
+#include "support/streams.h"
 #include "support/transcript.h"
 #include "uci/dispatch.h"
 
@@ -13,10 +14,7 @@ using transcript::uci_answer;
 
 std::string dispatch(const std::string& line)
 {
-    ::testing::internal::CaptureStdout();
-    uci_dispatch(line);
-    std::fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
+    return test_support::printed([&] { uci_dispatch(line); });
 }
 
 TEST(CommandIs, ComparesTheLeadingCharactersExactly)

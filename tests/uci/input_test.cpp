@@ -10,46 +10,12 @@
 
 #include "hash/hash.h"
 #include "support/in_child.h"
+#include "support/streams.h"
 #include "uci/input.h"
 
 namespace {
 
-// Puts the read end of a fresh pipe on descriptor 0 for the length of a test. The pipe is made
-// large enough for every input here, and the writer never blocks: a write that does not fit fails
-// the test instead of hanging it.
-class Stdin_pipe {
-public:
-    Stdin_pipe()
-    {
-        int ends[2];
-        if (::pipe(ends) != 0) std::abort();
-        ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
-        ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
-        saved_ = ::dup(STDIN_FILENO);
-        ::dup2(ends[0], STDIN_FILENO);
-        ::close(ends[0]);
-        writer_ = ends[1];
-    }
-    ~Stdin_pipe()
-    {
-        close_writer();
-        ::dup2(saved_, STDIN_FILENO);
-        ::close(saved_);
-    }
-    void write(const std::string& bytes)
-    {
-        ASSERT_EQ(::write(writer_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    void close_writer()
-    {
-        if (writer_ >= 0) ::close(writer_);
-        writer_ = -1;
-    }
-
-private:
-    int saved_ = -1;
-    int writer_ = -1;
-};
+using test_support::Stdin_pipe;
 
 TEST(ReadLine, SplitsLinesAndDropsTheLineEnd)
 {

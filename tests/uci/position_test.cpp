@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "board/keys.h"
 #include "support/position.h"
+#include "support/streams.h"
 #include "uci/position.h"
 
 namespace {
@@ -58,11 +59,10 @@ u64 key_of(const std::string& fen) { return state_of(fen).hash_key; }
 // Runs a position command as the dispatcher does and returns what it wrote.
 std::string run_position(const std::string& line)
 {
-    ::testing::internal::CaptureStdout();
-    reset_bitboard();
-    parse_position(line);
-    std::fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
+    return test_support::printed([&] {
+        reset_bitboard();
+        parse_position(line);
+    });
 }
 
 class PositionCommand : public ::testing::Test {

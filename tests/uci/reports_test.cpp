@@ -7,12 +7,12 @@
 #include "board/board.h"
 #include "search/control.h"
 #include "search/memory.h"
+#include "support/streams.h"
 #include "uci/reports.h"
 
 namespace {
 
-using testing::internal::CaptureStdout;
-using testing::internal::GetCapturedStdout;
+using test_support::printed;
 
 // Squares by name keep the fixtures readable.
 constexpr int sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
@@ -81,9 +81,8 @@ TEST(Reports, InfoLine)
         bitboard.colour_move = c.to_move;
         PV_best_point = line_of(c.pv, c.score);
         std::uint8_t mate_found = c.mate_found ? 0 : 1;
-        CaptureStdout();
-        print_info(c.nodes, c.depth, c.score, c.elapsed, mate_found);
-        EXPECT_EQ(GetCapturedStdout(), c.expected);
+        EXPECT_EQ(printed([&] { print_info(c.nodes, c.depth, c.score, c.elapsed, mate_found); }),
+            c.expected);
         EXPECT_EQ(mate_found, c.mate_found);
     }
 }
@@ -102,9 +101,7 @@ TEST(Reports, BestmoveNamesTheFirstMoveOfTheBestLine)
     };
     for (const auto& [move, expected] : cases) {
         PV_best_point = line_of({ move }, 0);
-        CaptureStdout();
-        print_bestmove();
-        EXPECT_EQ(GetCapturedStdout(), expected);
+        EXPECT_EQ(printed(print_bestmove), expected);
     }
 }
 
@@ -112,10 +109,10 @@ TEST(Reports, CurrmoveNeverWritesAPromotionLetter)
 {
     search_control.root_list.move[0] = e2e4;
     search_control.root_list.move[7] = e7e8q;
-    CaptureStdout();
-    print_currmove(1, 0, 1);
-    print_currmove(3, 7, 12);
-    EXPECT_EQ(GetCapturedStdout(),
+    EXPECT_EQ(printed([] {
+        print_currmove(1, 0, 1);
+        print_currmove(3, 7, 12);
+    }),
         "info currmove e2e4 currmovenumber 1 depth 1\n"
         "info currmove e7e8 currmovenumber 3 depth 12\n");
 }
@@ -165,16 +162,15 @@ TEST(Reports, RootLineSequence)
 {
     // Start from a known remembered score and depth, whatever ran before in this process.
     PV_line start = line_of({ e2e4 }, 123456);
-    CaptureStdout();
-    print_root_line(123456, 99, start, 1, 0);
-    GetCapturedStdout();
+    printed([&] { print_root_line(123456, 99, start, 1, 0); });
 
     for (const Root_line_call& call : root_line_calls) {
         SCOPED_TRACE(call.expected);
         const PV_line line = line_of(call.pv, call.line_score);
-        CaptureStdout();
-        print_root_line(call.score, call.depth, line, call.colour, call.nodes);
-        EXPECT_EQ(GetCapturedStdout(), call.expected);
+        EXPECT_EQ(printed([&] {
+            print_root_line(call.score, call.depth, line, call.colour, call.nodes);
+        }),
+            call.expected);
     }
 }
 

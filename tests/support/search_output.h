@@ -1,0 +1,119 @@
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/types.h"
+#include "support/engine_process.h"
+
+// What a search writes, read back: its lines, the report after each finished iteration and the
+// move it names; and a search through the real engine that collects them.
+namespace test_support {
+
+inline std::vector<std::string> split_lines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1)
+        lines.emplace_back(text.substr(start, end - start));
+    return lines;
+}
+
+inline std::vector<std::string> words_of(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        const std::size_t end = std::min(line.find(' ', start), line.size());
+        if (end > start) words.push_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
+// The report written after each finished iteration: "info  nps N depth D seldepth S score cp X
+// nodes N pv m1 m2 ...".
+inline bool is_iteration_report(std::string_view line) { return line.starts_with("info  nps "); }
+
+struct Iteration {
+    int depth = 0;
+    int seldepth = 0;
+    std::string score; // "cp 12" or "mate 1"
+    u64 nodes = 0;
+    std::vector<std::string> pv;
+};
+
+inline std::optional<Iteration> iteration_of(const std::string& line)
+{
+    if (!is_iteration_report(line)) return std::nullopt;
+    std::istringstream words(line);
+    Iteration it;
+    for (std::string word; words >> word;) {
+        if (word == "depth") words >> it.depth;
+        if (word == "seldepth") words >> it.seldepth;
+        if (word == "score") {
+            std::string kind, value;
+            words >> kind >> value;
+            it.score = kind + " " + value;
+        }
+        if (word == "nodes") words >> it.nodes;
+        if (word == "pv")
+            for (std::string move; words >> move;) it.pv.push_back(move);
+    }
+    return it;
+}
+
+inline std::vector<Iteration> iterations(const std::vector<std::string>& lines)
+{
+    std::vector<Iteration> found;
+    for (const std::string& line : lines)
+        if (const auto it = iteration_of(line)) found.push_back(*it);
+    return found;
+}
+
+inline std::vector<Iteration> iterations(std::string_view output)
+{
+    return iterations(split_lines(output));
+}
+
+// The report without its speed figure, the one part that differs from run to run.
+inline std::string without_speed(const std::string& report)
+{
+    return report.substr(std::min(report.find(" depth "), report.size()));
+}
+
+// The move the last "bestmove" line names, or nothing when there is no such line; `output` is
+// that line alone or all a search wrote.
+inline std::string bestmove_of(std::string_view output)
+{
+    const std::vector<std::string> lines = split_lines(std::string(output) + "\n");
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        const std::vector<std::string> words = words_of(*line);
+        if (!words.empty() && words[0] == "bestmove") return words.size() >= 2 ? words[1] : "";
+    }
+    return "";
+}
+
+// Starts an engine and waits until it has identified itself.
+inline bool start(Engine_process& engine)
+{
+    return engine.send_line("uci") && engine.read_until_prefix("uciok ").has_value();
+}
+
+// Sends the lines, then reads up to and including "bestmove"; returns every line the engine
+// wrote meanwhile, or nothing when no "bestmove" came.
+inline std::vector<std::string> search(
+    Engine_process& engine, const std::vector<std::string>& commands)
+{
+    const std::size_t from = engine.output().size();
+    for (const std::string& command : commands)
+        if (!engine.send_line(command)) return {};
+    if (!engine.read_until_prefix("bestmove ")) return {};
+    return split_lines(std::string_view(engine.output()).substr(from));
+}
+
+} // namespace test_support
