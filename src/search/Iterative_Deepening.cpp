@@ -20,23 +20,42 @@ u64 root_hash_key;
 
 namespace {
 
-template <Colour us> void generate_root_list(Move_list& list)
+template <Colour us> bool is_legal(const Move_list& list, int i)
 {
-    generate_captures<us>(list);
-    generate_quiet<us>(list);
+    const auto index = static_cast<std::uint8_t>(i);
+    make_move<us>(0, list, index);
+    const bool legal = king_attacked<us>() == 0;
+    unmake_move<us>(0, list, index);
+    return legal;
 }
 
 // The first legal move in generation order, or no_move.
 template <Colour us> Move first_legal_move(const Move_list& list)
 {
-    for (int i = 0; i < list.move_count; ++i) {
-        const auto index = static_cast<std::uint8_t>(i);
-        make_move<us>(0, list, index);
-        const bool legal = king_attacked<us>() == 0;
-        unmake_move<us>(0, list, index);
-        if (legal) return list.move[i];
-    }
+    for (int i = 0; i < list.move_count; ++i)
+        if (is_legal<us>(list, i)) return list.move[i];
     return no_move;
+}
+
+bool is_named(Move move, const std::vector<std::string>& names)
+{
+    return std::find(names.begin(), names.end(), move_text(move).c_str()) != names.end();
+}
+
+// Keeps the named legal moves in their generation order, captures still ahead of the rest.
+template <Colour us> void keep_searchmoves(Move_list& list, const std::vector<std::string>& names)
+{
+    Move_list kept;
+    kept.move_count = 0;
+    kept.capture_count = 0;
+    for (int i = 0; i < list.move_count; ++i) {
+        if (!is_named(list.move[i], names) || !is_legal<us>(list, i)) continue;
+        kept.move[kept.move_count] = list.move[i];
+        kept.sort_key[kept.move_count] = list.sort_key[i];
+        ++kept.move_count;
+        if (i < list.capture_count) ++kept.capture_count;
+    }
+    if (kept.move_count > 0) list = kept;
 }
 
 // "bestmove" must name a move of this position even when no iteration completes, never one
@@ -48,6 +67,15 @@ void reset_best_line(Move first)
     PV_best_point.score_move = 0;
     best_from = static_cast<std::uint8_t>(move_from(first));
     best_to = static_cast<std::uint8_t>(move_to(first));
+}
+
+template <Colour us> void prepare_root_list(const std::vector<std::string>& searchmoves)
+{
+    Move_list& list = search_control.root_list;
+    generate_captures<us>(list);
+    generate_quiet<us>(list);
+    if (!searchmoves.empty()) keep_searchmoves<us>(list, searchmoves);
+    reset_best_line(first_legal_move<us>(list));
 }
 
 void set_gui_limits(const Search_limits& limits)
@@ -72,14 +100,10 @@ void prepare_search(double time_limit, const Search_limits& limits)
     reset_search_control(15 * time_limit);
     set_gui_limits(limits);
 
-    Move_list& list = search_control.root_list;
-    if (bitboard.colour_move == white) {
-        generate_root_list<white>(list);
-        reset_best_line(first_legal_move<white>(list));
-    } else {
-        generate_root_list<black>(list);
-        reset_best_line(first_legal_move<black>(list));
-    }
+    if (bitboard.colour_move == white)
+        prepare_root_list<white>(limits.searchmoves);
+    else
+        prepare_root_list<black>(limits.searchmoves);
 }
 
 } // namespace

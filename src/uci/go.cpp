@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "board/board.h"
 #include "hash/hash.h"
@@ -59,7 +60,26 @@ void read_seconds(const std::string& line, const char* keyword, Extent extent, d
     if (read_number(line, keyword, extent, milliseconds)) seconds = milliseconds / 1000.0;
 }
 
+bool is_go_keyword(const std::string& word)
+{
+    static constexpr const char* keywords[] = { "searchmoves", "ponder", "wtime", "btime", "winc",
+        "binc", "movestogo", "depth", "nodes", "mate", "movetime", "infinite" };
+    for (const char* keyword : keywords)
+        if (word == keyword) return true;
+    return false;
+}
+
 } // namespace
+
+std::vector<std::string> parse_searchmoves(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word && word != "searchmoves") { }
+    std::vector<std::string> moves;
+    while (words >> word && !is_go_keyword(word)) moves.push_back(word);
+    return moves;
+}
 
 void parse_go(const std::string& line)
 {
@@ -138,5 +158,6 @@ void go_command(const std::string& line)
     limits.hard_limit = allotment.hard_limit;
     limits.positions = go_limits.nodes > 0 ? static_cast<u64>(go_limits.nodes) : 0;
     limits.wait_for_stop = go_limits.infinite == 1;
+    limits.searchmoves = parse_searchmoves(line);
     iterative_deepening(allotment.depth_limit, allotment.time_limit, limits);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Go_limits {
     double wtime;
@@ -33,6 +34,8 @@ double safety_margin(double seconds);
 
 void go_command(const std::string& line);
 void parse_go(const std::string& line);
+// The words after "searchmoves" up to the next keyword of the line or its end.
+std::vector<std::string> parse_searchmoves(const std::string& line);
 // Ends the program when the line set no usable limit.
 void check_go();
 Allotment allot_time();

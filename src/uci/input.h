@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "search/control.h"
 #include "uci/standard_input.h"
@@ -26,6 +27,9 @@ bool read_line(char* buffer);
 // Set when a search met the end of input: the command loop ends there rather than read again
 // (a terminal would not signal the end a second time).
 extern bool input_ended;
+
+// The oldest line that arrived during a search and waits to be carried out after it, if any.
+bool take_pending_line(std::string& line);
 
 inline constexpr std::uint16_t polls_skipped = 50000;
 

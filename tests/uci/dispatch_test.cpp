@@ -6,6 +6,7 @@
 #include "hash/hash.h"
 #include "support/transcript.h"
 #include "uci/dispatch.h"
+#include "uci/options.h"
 
 namespace {
 
