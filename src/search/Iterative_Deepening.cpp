@@ -78,19 +78,26 @@ template <Colour us> void prepare_root_list(const std::vector<std::string>& sear
     reset_best_line(first_legal_move<us>(list));
 }
 
-void set_gui_limits(const Search_limits& limits)
+void set_gui_limits(const Search_limits& limits, std::uint8_t depth_limit)
 {
     Search_control& control = search_control;
+    control.wait_for_stop = limits.wait_for_stop ? 1 : 0;
+    if (limits.ponder) {
+        control.pondering = 1;
+        control.hard_limit_after_ponderhit = limits.hard_limit;
+        control.positions_after_ponderhit = limits.positions;
+        control.depth_limit_after_ponderhit = depth_limit;
+        return;
+    }
     const bool room = limits.positions < ~u64 { 0 } - positions_visited;
     control.positions_limit
         = limits.positions != 0 && room ? positions_visited + limits.positions : 0;
     control.deadline_ms = limits.hard_limit < 0
         ? 0
         : std::max<std::int64_t>(1, clock_ms() + std::llround(limits.hard_limit * 1000));
-    control.wait_for_stop = limits.wait_for_stop ? 1 : 0;
 }
 
-void prepare_search(double time_limit, const Search_limits& limits)
+void prepare_search(double time_limit, const Search_limits& limits, std::uint8_t depth_limit)
 {
     reset_material_values();
     test_eval = std::int32_t { bitboard.value_white_material }
@@ -98,7 +105,7 @@ void prepare_search(double time_limit, const Search_limits& limits)
     compute_hash_key();
     root_hash_key = bitboard.hash_key;
     reset_search_control(15 * time_limit);
-    set_gui_limits(limits);
+    set_gui_limits(limits, depth_limit);
 
     if (bitboard.colour_move == white)
         prepare_root_list<white>(limits.searchmoves);
@@ -111,7 +118,7 @@ void prepare_search(double time_limit, const Search_limits& limits)
 void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Search_limits& limits)
 {
     std::uint8_t mate_found = 0;
-    prepare_search(time_limit, limits);
+    prepare_search(time_limit, limits, depth_limit);
 
     std::uint8_t d = 1;
     if (depth_limit != 0) {
@@ -131,6 +138,11 @@ void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Sear
             Test_Deepening(test_eval, root_hash_key);
             print_info(iteration_nodes, d, score, elapsed, mate_found);
 
+            if (search_control.stop_search == 0) search_control.completed_depth = d;
+            if (search_control.pondering != 0) {
+                ++d;
+                continue;
+            }
             // Only the last iteration's own duration counts, and never before depth 4.
             if (time_limit != -1 && elapsed > time_limit && d >= 4) break;
             ++d;
@@ -138,7 +150,8 @@ void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Sear
         }
     }
 
-    if (search_control.wait_for_stop != 0) wait_for_stop(search_control);
+    if (search_control.wait_for_stop != 0 || search_control.pondering != 0)
+        wait_for_stop(search_control);
     print_bestmove();
     test_best_move(root_hash_key);
 }

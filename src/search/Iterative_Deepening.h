@@ -18,6 +18,8 @@ struct Search_limits {
     double hard_limit = -1; // seconds from the start of the search; below 0: none
     u64 positions = 0; // 0: none
     bool wait_for_stop = false;
+    // "go ponder": searches without limits until "ponderhit" or "stop".
+    bool ponder = false;
     // "go searchmoves": the root searches only these of its legal moves, named as in a
     // "position" command; none of them legal, or none given: every move.
     std::vector<std::string> searchmoves;

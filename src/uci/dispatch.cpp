@@ -57,6 +57,8 @@ void uci_dispatch(const std::string& line)
         parse_position(line);
     } else if (command_is(line, "go")) {
         go_command(line);
+    } else if (command_is(line, "ponderhit")) {
+        // The search it was meant for has already answered: nothing left to do.
     } else if (command_is(line, "quit")) {
         hash_table.delete_hash();
         std::exit(1);

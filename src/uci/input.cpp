@@ -70,7 +70,7 @@ namespace {
     std::exit(1);
 }
 
-enum class Heard { nothing, stop };
+enum class Heard { nothing, stop, ponderhit };
 
 // A front end may send its next "position" and "go" before the "bestmove" of the search it
 // started; they wait here for the command loop. The cap only stops a flood from taking memory.
@@ -102,6 +102,10 @@ Heard take_line(Search_control& control)
     }
     if (std::strcmp(control.input_line, "quit") == 0) quit_during_search();
     if (std::strcmp(control.input_line, "stop") == 0) return Heard::stop;
+    if (control.pondering != 0 && std::strcmp(control.input_line, "ponderhit") == 0) {
+        end_pondering(control);
+        return Heard::ponderhit;
+    }
     if (std::strcmp(control.input_line, "isready") == 0)
         answer_isready();
     else
@@ -111,6 +115,7 @@ Heard take_line(Search_control& control)
 
 bool past_time_limits(const Search_control& control)
 {
+    if (control.pondering != 0) return false;
     const std::int64_t now = clock_ms();
     if (control.deadline_ms != 0 && now >= control.deadline_ms) return true;
     double elapsed = static_cast<double>(now - time_start) / 1000.0;
@@ -139,6 +144,6 @@ void look_at_input_and_clock(Search_control& control)
 
 void wait_for_stop(Search_control& control)
 {
-    while (control.stop_search == 0)
+    while (control.stop_search == 0 && (control.wait_for_stop != 0 || control.pondering != 0))
         if (take_line(control) == Heard::stop) control.stop_search = 1;
 }

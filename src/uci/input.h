@@ -51,6 +51,8 @@ inline void poll_input(Search_control& control)
     look_at_input_and_clock(control);
 }
 
-// For analysis that finished before "stop": reads lines, blocking, until "stop" or the end of
-// input; "isready" and "quit" are answered as during the search.
+// For analysis that finished before "stop", and a ponder search that finished before
+// "ponderhit": reads lines, blocking, until "stop", the end of input, or (for the ponder search
+// of a go line that was not "infinite") "ponderhit"; "isready" and "quit" are answered as during
+// the search.
 void wait_for_stop(Search_control& control);

@@ -31,6 +31,18 @@ int number_of(const std::string& value) { return static_cast<int>(read_integer(v
 
 void set_multipv(const std::string& value) { engine_options.multipv = number_of(value); }
 
+void set_ponder(const std::string& value) { engine_options.ponder = value == "true"; }
+
+void set_move_overhead(const std::string& value)
+{
+    engine_options.move_overhead_ms = number_of(value);
+}
+
+void set_slow_mover(const std::string& value)
+{
+    engine_options.slow_mover_percent = number_of(value);
+}
+
 void press_clear_hash(const std::string&) { clear_table_for_new_game(); }
 
 // Hash has no setter here: its reading of the whole line is older than the table and kept as is.
@@ -38,6 +50,9 @@ constexpr Option options[] = {
     { "Hash", Option_type::spin, "1", 1, 1024, nullptr },
     { "MultiPV", Option_type::spin, "1", 1, 256, set_multipv },
     { "Clear Hash", Option_type::button, "", 0, 0, press_clear_hash },
+    { "Ponder", Option_type::check, "false", 0, 0, set_ponder },
+    { "Move Overhead", Option_type::spin, "0", 0, 5000, set_move_overhead },
+    { "Slow Mover", Option_type::spin, "100", 10, 1000, set_slow_mover },
 };
 
 const char* type_name(Option_type type)

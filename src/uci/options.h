@@ -7,6 +7,12 @@
 // search exactly as it is without the options.
 struct Engine_options {
     int multipv = 1;
+    // "bestmove" names the reply it expects, for the GUI to ponder on.
+    bool ponder = false;
+    // Taken off every time the GUI gives before the search's limits are worked out.
+    int move_overhead_ms = 0;
+    // Scales the share of the clock a move may use on its own; the hard limit stays.
+    int slow_mover_percent = 100;
 };
 
 extern Engine_options engine_options;

@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "search/control.h"
 #include "search/score.h"
+#include "uci/options.h"
 
 namespace {
 
@@ -120,6 +121,8 @@ void print_bestmove()
         report.text("0000");
     else
         report.move(move);
+    if (engine_options.ponder && PV_best_point.pv_length >= 2)
+        report.text(" ponder ").move(PV_best_point.pv_move[1]);
     report.text("\n").write();
 }
 
