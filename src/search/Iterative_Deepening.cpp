@@ -82,6 +82,7 @@ void set_gui_limits(const Search_limits& limits, std::uint8_t depth_limit)
 {
     Search_control& control = search_control;
     control.wait_for_stop = limits.wait_for_stop ? 1 : 0;
+    control.multipv = static_cast<std::uint16_t>(std::clamp(limits.multipv, 1, max_root_lines));
     if (limits.ponder) {
         control.pondering = 1;
         control.hard_limit_after_ponderhit = limits.hard_limit;
@@ -136,7 +137,10 @@ void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Sear
             const u64 iteration_nodes = nodes_root + search_control.nodes;
             nodes_searched += iteration_nodes;
             Test_Deepening(test_eval, root_hash_key);
-            print_info(iteration_nodes, d, score, elapsed, mate_found);
+            if (search_control.multipv > 1)
+                print_lines_info(iteration_nodes, d, elapsed, mate_found);
+            else
+                print_info(iteration_nodes, d, score, elapsed, mate_found);
 
             if (search_control.stop_search == 0) search_control.completed_depth = d;
             if (search_control.pondering != 0) {

@@ -18,6 +18,8 @@ struct Search_limits {
     double hard_limit = -1; // seconds from the start of the search; below 0: none
     u64 positions = 0; // 0: none
     bool wait_for_stop = false;
+    // How many root lines each iteration reports, best first.
+    int multipv = 1;
     // "go ponder": searches without limits until "ponderhit" or "stop".
     bool ponder = false;
     // "go searchmoves": the root searches only these of its legal moves, named as in a

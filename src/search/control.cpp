@@ -30,6 +30,7 @@ void reset_search_control(double time_max)
     control.wait_for_stop = 0;
     control.pondering = 0;
     control.completed_depth = 0;
+    control.multipv = 1;
     nodes_root = 0;
     for (int i = 0; i < ply_slots; ++i) path_keys[i] = static_cast<u64>(i);
     path_keys[0] = bitboard.hash_key;

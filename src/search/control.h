@@ -22,6 +22,8 @@ struct Search_control {
     // Analysis ("go infinite"): an answer before "stop" would end the analysis, so a search
     // that finishes on its own waits for the command.
     std::uint8_t wait_for_stop;
+    // Root lines with exact scores per iteration ("MultiPV"); 1 is the plain search.
+    std::uint16_t multipv;
     // "go ponder": no limit applies until "ponderhit" turns the search into the one its go line
     // asked for, with these limits counted from then.
     std::uint8_t pondering;

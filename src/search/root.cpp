@@ -1,5 +1,6 @@
 #include "search/root.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "board/board.h"
@@ -15,6 +16,28 @@
 #include "uci/reports.h"
 
 namespace {
+
+// The line just searched (in PV_best_point) joins the best lines when it is one of them; false
+// when it is not. `score` is exact here: the move was searched with the bound open or re-searched
+// after beating it.
+template <Colour us> bool keep_root_line(std::int32_t score, Move move, int wanted)
+{
+    int place = root_line_count;
+    while (place > 0 && better<us>(score, root_lines[place - 1].score_move)) --place;
+    if (place >= wanted) return false;
+    const int last = std::min(root_line_count, wanted - 1);
+    for (int j = last; j > place; --j) root_lines[j] = root_lines[j - 1];
+    PV_line& line = root_lines[place];
+    pv_save(line);
+    // A line cut short by the table still starts with its own move.
+    if (line.pv_length == 0 || line.pv_move[0] != move) {
+        line.pv_move[0] = move;
+        line.pv_length = 1;
+    }
+    line.score_move = score;
+    if (root_line_count < wanted) ++root_line_count;
+    return true;
+}
 
 template <Colour us> std::int32_t root_search(std::uint8_t depth)
 {
@@ -33,6 +56,11 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
     bool pv_changed = false;
     bool legal_found = false;
     std::uint8_t n = 1;
+
+    // With several lines wanted the bound is the last line's score: a move that cannot beat it
+    // is not among them.
+    const int wanted = control.multipv;
+    root_line_count = 0;
 
     Move_list& list = control.root_list;
     sort_captures(list);
@@ -77,7 +105,8 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
         Window full { -infinite_score, infinite_score };
         moving_bound<us>(full.alpha, full.beta) = bound;
         std::int32_t s;
-        if (i == 0) {
+        // Each of the first `wanted` lines needs an exact score, so each is searched in full.
+        if (i == 0 || (wanted > 1 && root_line_count < wanted)) {
             s = child(full.alpha, full.beta, 1);
         } else {
             const Window narrow = own_null_window<us>(bound, bound);
@@ -98,12 +127,14 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
             best_from = static_cast<std::uint8_t>(move_from(move));
             best_to = static_cast<std::uint8_t>(move_to(move));
             if (better<us>(s, bound)) {
-                bound = s;
+                if (wanted == 1) bound = s;
                 pv_changed = true;
                 pv_save(local);
                 if (s != local.score_move) std::printf("ERROR %s value \n", Side<us>::name);
             }
         }
+        if (!stopped && wanted > 1 && keep_root_line<us>(s, move, wanted))
+            bound = root_line_count == wanted ? root_lines[wanted - 1].score_move : bound;
         if (stopped) break;
         ++n;
         print_root_line(best, depth, local, us, nodes_root + control.nodes);

@@ -177,5 +177,6 @@ void go_command(const std::string& line)
     limits.wait_for_stop = go_limits.infinite == 1;
     limits.searchmoves = parse_searchmoves(line);
     limits.ponder = go_limits.ponder != 0;
+    limits.multipv = engine_options.multipv;
     iterative_deepening(allotment.depth_limit, allotment.time_limit, limits);
 }
