@@ -12,6 +12,7 @@
 #include "search/control.h"
 #include "search/memory.h"
 #include "search/root.h"
+#include "search/strength.h"
 #include "uci/input.h"
 #include "uci/reports.h"
 
@@ -142,7 +143,10 @@ void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Sear
             else
                 print_info(iteration_nodes, d, score, elapsed, mate_found);
 
-            if (search_control.stop_search == 0) search_control.completed_depth = d;
+            if (search_control.stop_search == 0) {
+                search_control.completed_depth = d;
+                if (limits.weaker_elo != 0) remember_completed_lines();
+            }
             if (search_control.pondering != 0) {
                 ++d;
                 continue;
@@ -156,6 +160,7 @@ void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Sear
 
     if (search_control.wait_for_stop != 0 || search_control.pondering != 0)
         wait_for_stop(search_control);
+    if (limits.weaker_elo != 0) choose_weaker_line(limits.weaker_elo);
     print_bestmove();
     test_best_move(root_hash_key);
 }

@@ -20,6 +20,8 @@ struct Search_limits {
     bool wait_for_stop = false;
     // How many root lines each iteration reports, best first.
     int multipv = 1;
+    // Below full strength: the level, on the scale of UCI_Elo; 0 plays the best move found.
+    int weaker_elo = 0;
     // "go ponder": searches without limits until "ponderhit" or "stop".
     bool ponder = false;
     // "go searchmoves": the root searches only these of its legal moves, named as in a

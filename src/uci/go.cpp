@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "hash/hash.h"
 #include "search/Iterative_Deepening.h"
+#include "search/strength.h"
 #include "uci/number.h"
 #include "uci/options.h"
 #include "uci/position.h"
@@ -68,6 +69,15 @@ bool is_go_keyword(const std::string& word)
     for (const char* keyword : keywords)
         if (word == keyword) return true;
     return false;
+}
+
+// The level's own cut comes on top of any node limit the GUI gave.
+void weaken(Search_limits& limits, int elo)
+{
+    limits.weaker_elo = elo;
+    limits.multipv = std::max(limits.multipv, lines_to_choose_from);
+    const u64 positions = positions_for_elo(elo);
+    if (limits.positions == 0 || limits.positions > positions) limits.positions = positions;
 }
 
 } // namespace
@@ -178,5 +188,6 @@ void go_command(const std::string& line)
     limits.searchmoves = parse_searchmoves(line);
     limits.ponder = go_limits.ponder != 0;
     limits.multipv = engine_options.multipv;
+    if (engine_options.limit_strength) weaken(limits, engine_options.elo);
     iterative_deepening(allotment.depth_limit, allotment.time_limit, limits);
 }

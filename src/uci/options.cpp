@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hash/hash.h"
+#include "search/strength.h"
 #include "uci/number.h"
 
 Engine_options engine_options;
@@ -43,6 +44,13 @@ void set_slow_mover(const std::string& value)
     engine_options.slow_mover_percent = number_of(value);
 }
 
+void set_limit_strength(const std::string& value)
+{
+    engine_options.limit_strength = value == "true";
+}
+
+void set_elo(const std::string& value) { engine_options.elo = number_of(value); }
+
 void press_clear_hash(const std::string&) { clear_table_for_new_game(); }
 
 // Hash has no setter here: its reading of the whole line is older than the table and kept as is.
@@ -53,6 +61,8 @@ constexpr Option options[] = {
     { "Ponder", Option_type::check, "false", 0, 0, set_ponder },
     { "Move Overhead", Option_type::spin, "0", 0, 5000, set_move_overhead },
     { "Slow Mover", Option_type::spin, "100", 10, 1000, set_slow_mover },
+    { "UCI_LimitStrength", Option_type::check, "false", 0, 0, set_limit_strength },
+    { "UCI_Elo", Option_type::spin, "1800", weakest_elo, strongest_elo, set_elo },
 };
 
 const char* type_name(Option_type type)

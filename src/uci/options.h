@@ -13,6 +13,9 @@ struct Engine_options {
     int move_overhead_ms = 0;
     // Scales the share of the clock a move may use on its own; the hard limit stays.
     int slow_mover_percent = 100;
+    // Plays at about `elo` instead of full strength.
+    bool limit_strength = false;
+    int elo = 1800;
 };
 
 extern Engine_options engine_options;
