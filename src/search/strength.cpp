@@ -25,8 +25,8 @@ double level_of(int elo)
 
 // How far below the best line a level still plays, in centipawns: a weak player misses a
 // good deal, a strong one little.
-double temperature(int elo) { return 120.0 * std::pow(0.06, level_of(elo)); }
-double largest_loss(int elo) { return 400.0 * std::pow(0.08, level_of(elo)); }
+double temperature(int elo) { return 60.0 * std::pow(0.1, level_of(elo)); }
+double largest_loss(int elo) { return 200.0 * std::pow(0.1, level_of(elo)); }
 
 // The line's score for the side to move.
 double own_score(const PV_line& line)
@@ -39,7 +39,7 @@ double own_score(const PV_line& line)
 
 u64 positions_for_elo(int elo)
 {
-    return static_cast<u64>(400.0 * std::pow(2.0, 11.0 * level_of(elo)));
+    return static_cast<u64>(3000.0 * std::pow(2.0, 8.5 * level_of(elo)));
 }
 
 void remember_completed_lines()

@@ -8,7 +8,7 @@
 // with the level, then a choice among its best root lines that a person might make, drawn at
 // random so that games differ.
 inline constexpr int weakest_elo = 1350;
-inline constexpr int strongest_elo = 2400;
+inline constexpr int strongest_elo = 1900;
 // Root lines the weaker levels choose among.
 inline constexpr int lines_to_choose_from = 4;
 

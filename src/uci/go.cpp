@@ -11,6 +11,7 @@
 #include "search/strength.h"
 #include "uci/number.h"
 #include "uci/options.h"
+#include "uci/own_book.h"
 #include "uci/position.h"
 
 Go_limits go_limits;
@@ -179,6 +180,10 @@ void go_command(const std::string& line)
     parse_go(line);
     check_go();
     const Allotment allotment = allot_time();
+    // Analysis, pondering and a chosen set of moves are the user's search, not the book's.
+    const bool book_allowed = go_limits.infinite == 0 && go_limits.ponder == 0
+        && parse_searchmoves(line).empty();
+    if (book_allowed && answer_from_book()) return;
     if (hash_table.hash_age > 250) hash_table.hash_age = 0;
     ++hash_table.hash_age;
     Search_limits limits;

@@ -10,6 +10,7 @@
 
 #include "hash/hash.h"
 #include "search/strength.h"
+#include "uci/own_book.h"
 #include "uci/number.h"
 
 Engine_options engine_options;
@@ -51,6 +52,18 @@ void set_limit_strength(const std::string& value)
 
 void set_elo(const std::string& value) { engine_options.elo = number_of(value); }
 
+void set_own_book(const std::string& value)
+{
+    engine_options.own_book = value == "true";
+    forget_book();
+}
+
+void set_book_file(const std::string& value)
+{
+    engine_options.book_file = value;
+    forget_book();
+}
+
 void press_clear_hash(const std::string&) { clear_table_for_new_game(); }
 
 // Hash has no setter here: its reading of the whole line is older than the table and kept as is.
@@ -63,6 +76,8 @@ constexpr Option options[] = {
     { "Slow Mover", Option_type::spin, "100", 10, 1000, set_slow_mover },
     { "UCI_LimitStrength", Option_type::check, "false", 0, 0, set_limit_strength },
     { "UCI_Elo", Option_type::spin, "1800", weakest_elo, strongest_elo, set_elo },
+    { "OwnBook", Option_type::check, "false", 0, 0, set_own_book },
+    { "Book File", Option_type::string, "", 0, 0, set_book_file },
 };
 
 const char* type_name(Option_type type)

@@ -16,6 +16,9 @@ struct Engine_options {
     // Plays at about `elo` instead of full strength.
     bool limit_strength = false;
     int elo = 1800;
+    // A Polyglot opening book to answer from.
+    bool own_book = false;
+    std::string book_file;
 };
 
 extern Engine_options engine_options;
