@@ -12,6 +12,7 @@
 #include "search/control.h"
 #include "search/memory.h"
 #include "search/root.h"
+#include "search/strength.h"
 #include "uci/input.h"
 #include "uci/reports.h"
 
@@ -24,23 +25,42 @@ namespace {
 // command allots, before it takes the third of it that is the soft limit.
 constexpr double iteration_cut_factor = 15;
 
-template <Colour us> void generate_root_list(Move_list& list)
+template <Colour us> bool is_legal(const Move_list& list, int i)
 {
-    generate_captures<us>(list);
-    generate_quiet<us>(list);
+    const auto index = static_cast<std::uint8_t>(i);
+    make_move<us>(0, list, index);
+    const bool legal = king_attacked<us>() == 0;
+    unmake_move<us>(0, list, index);
+    return legal;
 }
 
 // The first legal move in generation order, or no_move.
 template <Colour us> Move first_legal_move(const Move_list& list)
 {
-    for (int i = 0; i < list.move_count; ++i) {
-        const auto index = static_cast<std::uint8_t>(i);
-        make_move<us>(0, list, index);
-        const bool legal = king_attacked<us>() == 0;
-        unmake_move<us>(0, list, index);
-        if (legal) return list.move[i];
-    }
+    for (int i = 0; i < list.move_count; ++i)
+        if (is_legal<us>(list, i)) return list.move[i];
     return no_move;
+}
+
+bool is_named(Move move, const std::vector<std::string>& names)
+{
+    return std::find(names.begin(), names.end(), move_text(move).c_str()) != names.end();
+}
+
+// Keeps the named legal moves in their generation order, captures still ahead of the rest.
+template <Colour us> void keep_searchmoves(Move_list& list, const std::vector<std::string>& names)
+{
+    Move_list kept;
+    kept.move_count = 0;
+    kept.capture_count = 0;
+    for (int i = 0; i < list.move_count; ++i) {
+        if (!is_named(list.move[i], names) || !is_legal<us>(list, i)) continue;
+        kept.move[kept.move_count] = list.move[i];
+        kept.sort_key[kept.move_count] = list.sort_key[i];
+        ++kept.move_count;
+        if (i < list.capture_count) ++kept.capture_count;
+    }
+    if (kept.move_count > 0) list = kept;
 }
 
 // "bestmove" must name a move of this position even when no iteration completes, never one
@@ -54,16 +74,32 @@ void reset_best_line(Move first)
     best_to = static_cast<std::uint8_t>(move_to(first));
 }
 
+template <Colour us> void prepare_root_list(const std::vector<std::string>& searchmoves)
+{
+    Move_list& list = search_control.root_list;
+    generate_captures<us>(list);
+    generate_quiet<us>(list);
+    if (!searchmoves.empty()) keep_searchmoves<us>(list, searchmoves);
+    reset_best_line(first_legal_move<us>(list));
+}
+
 void set_gui_limits(const Search_limits& limits)
 {
     Search_control& control = search_control;
+    control.wait_for_stop = limits.wait_for_stop ? 1 : 0;
+    control.multipv = static_cast<std::uint16_t>(std::clamp(limits.multipv, 1, max_root_lines));
+    if (limits.ponder) {
+        control.pondering = 1;
+        control.hard_limit_after_ponderhit = limits.hard_limit;
+        control.positions_after_ponderhit = limits.positions;
+        return;
+    }
     const bool room = limits.positions < ~u64 { 0 } - positions_visited;
     control.positions_limit
         = limits.positions != 0 && room ? positions_visited + limits.positions : 0;
     control.deadline_ms = limits.hard_limit < 0
         ? 0
         : std::max<std::int64_t>(1, clock_ms() + std::llround(limits.hard_limit * 1000));
-    control.wait_for_stop = limits.wait_for_stop ? 1 : 0;
 }
 
 } // namespace
@@ -77,20 +113,17 @@ void prepare_search(double time_limit, const Search_limits& limits)
     reset_search_control(iteration_cut_factor * time_limit);
     set_gui_limits(limits);
 
-    Move_list& list = search_control.root_list;
-    if (bitboard.colour_move == white) {
-        generate_root_list<white>(list);
-        reset_best_line(first_legal_move<white>(list));
-    } else {
-        generate_root_list<black>(list);
-        reset_best_line(first_legal_move<black>(list));
-    }
+    if (bitboard.colour_move == white)
+        prepare_root_list<white>(limits.searchmoves);
+    else
+        prepare_root_list<black>(limits.searchmoves);
 }
 
 void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Search_limits& limits)
 {
     std::uint8_t mate_found = 0;
     prepare_search(time_limit, limits);
+    search_control.depth_limit_after_ponderhit = depth_limit;
 
     std::uint8_t d = 1;
     if (depth_limit != 0) {
@@ -108,8 +141,19 @@ void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Sear
             const u64 iteration_nodes = nodes_root + search_control.nodes;
             nodes_searched += iteration_nodes;
             Test_Deepening(test_eval, root_hash_key);
-            print_info(iteration_nodes, d, score, elapsed, mate_found);
+            if (search_control.multipv > 1)
+                print_lines_info(iteration_nodes, d, elapsed, mate_found);
+            else
+                print_info(iteration_nodes, d, score, elapsed, mate_found);
 
+            if (search_control.stop_search == 0) {
+                search_control.completed_depth = d;
+                if (limits.weaker_elo != 0) remember_completed_lines();
+            }
+            if (search_control.pondering != 0) {
+                ++d;
+                continue;
+            }
             // Only the last iteration's own duration counts, and never before depth 4.
             if (time_limit != no_time_limit && elapsed > time_limit && d >= 4) break;
             ++d;
@@ -117,7 +161,9 @@ void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Sear
         }
     }
 
-    if (search_control.wait_for_stop != 0) wait_for_stop(search_control);
+    if (search_control.wait_for_stop != 0 || search_control.pondering != 0)
+        wait_for_stop(search_control);
+    if (limits.weaker_elo != 0) choose_weaker_line(limits.weaker_elo);
     print_bestmove();
     test_best_move(root_hash_key);
 }

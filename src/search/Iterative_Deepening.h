@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "board/types.h"
 
@@ -20,6 +22,15 @@ struct Search_limits {
     double hard_limit = -1; // seconds from the start of the search; below 0: none
     u64 positions = 0; // 0: none
     bool wait_for_stop = false;
+    // How many root lines each iteration reports, best first.
+    int multipv = 1;
+    // Below full strength: the level, on the scale of UCI_Elo; 0 plays the best move found.
+    int weaker_elo = 0;
+    // "go ponder": searches without limits until "ponderhit" or "stop".
+    bool ponder = false;
+    // "go searchmoves": the root searches only these of its legal moves, named as in a
+    // "position" command; none of them legal, or none given: every move.
+    std::vector<std::string> searchmoves;
 };
 
 // What a "go" sets up before its first iteration: the material count and its balance, the root

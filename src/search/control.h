@@ -22,6 +22,16 @@ struct Search_control {
     // Analysis ("go infinite"): an answer before "stop" would end the analysis, so a search
     // that finishes on its own waits for the command.
     std::uint8_t wait_for_stop;
+    // Root lines with exact scores per iteration ("MultiPV"); 1 is the plain search.
+    std::uint16_t multipv;
+    // "go ponder": no limit applies until "ponderhit" turns the search into the one its go line
+    // asked for, with these limits counted from then.
+    std::uint8_t pondering;
+    double hard_limit_after_ponderhit; // seconds; below 0: none
+    u64 positions_after_ponderhit; // 0: none
+    std::uint8_t depth_limit_after_ponderhit;
+    // The deepest iteration finished so far.
+    std::uint8_t completed_depth;
 };
 
 extern Search_control search_control;
@@ -42,6 +52,10 @@ extern u64 positions_visited;
 // `time_max`; the path holds the position on the board at ply 0 and small distinct values that
 // no real key will equal above it.
 void reset_search_control(double time_max);
+
+// "ponderhit": the search becomes the normal one, its clock started now; a search already as
+// deep as its go line asked stops at once.
+void end_pondering(Search_control& control);
 
 // Elapsed real time in milliseconds since the program started.
 std::int64_t clock_ms();

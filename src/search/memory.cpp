@@ -3,6 +3,9 @@
 PV_line PV_best_point;
 PV_line current_line;
 
+PV_line root_lines[max_root_lines];
+int root_line_count;
+
 Move killer_1[ply_slots];
 Move killer_2[ply_slots];
 

@@ -1,5 +1,6 @@
 #include "search/root.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "board/board.h"
@@ -20,7 +21,7 @@ namespace {
 // full window that keeps the root's bound and opens the other end.
 template <Colour us>
 std::int32_t search_root_move(Search_control& control, const Move_list& list, std::uint8_t index,
-    std::uint8_t depth, std::int32_t bound, std::uint8_t n)
+    std::uint8_t depth, std::int32_t bound, std::uint8_t n, bool full_window_first)
 {
     const Move move = list.move[index];
     ++nodes_root;
@@ -35,8 +36,30 @@ std::int32_t search_root_move(Search_control& control, const Move_list& list, st
     const auto d = static_cast<std::uint8_t>(depth + (gives_check ? 1 : 0));
     Window full { -infinite_score, infinite_score };
     moving_bound<us>(full.alpha, full.beta) = bound;
-    const Child_search child { d, 0, move_kind(move), gives_check, 1, 0, index == 0, false };
+    const Child_search child { d, 0, move_kind(move), gives_check, 1, 0, full_window_first, false };
     return search_child<us>(control, full.alpha, full.beta, child);
+}
+
+// The line just searched (in PV_best_point) joins the best lines when it is one of them; false
+// when it is not. `score` is exact here: the move was searched with the bound open or searched
+// again after beating it.
+template <Colour us> bool keep_root_line(std::int32_t score, Move move, int wanted)
+{
+    int place = root_line_count;
+    while (place > 0 && better<us>(score, root_lines[place - 1].score_move)) --place;
+    if (place >= wanted) return false;
+    const int last = std::min(root_line_count, wanted - 1);
+    for (int j = last; j > place; --j) root_lines[j] = root_lines[j - 1];
+    PV_line& line = root_lines[place];
+    pv_save(line);
+    // A line cut short by the table still starts with its own move.
+    if (line.pv_length == 0 || line.pv_move[0] != move) {
+        line.pv_move[0] = move;
+        line.pv_length = 1;
+    }
+    line.score_move = score;
+    if (root_line_count < wanted) ++root_line_count;
+    return true;
 }
 
 // Checkmate or stalemate at the root: an empty line.
@@ -65,6 +88,11 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
     bool legal_found = false;
     std::uint8_t n = 1;
 
+    // With several lines wanted the bound is the last line's score: a move that cannot beat it
+    // is not among them.
+    const int wanted = control.multipv;
+    root_line_count = 0;
+
     Move_list& list = control.root_list;
     sort_captures(list);
     int result = 0;
@@ -89,7 +117,10 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
             continue;
         }
         legal_found = true;
-        const std::int32_t s = search_root_move<us>(control, list, index, depth, bound, n);
+        // Each of the first `wanted` lines needs an exact score, so each is searched in full.
+        const bool full_window_first = i == 0 || (wanted > 1 && root_line_count < wanted);
+        const std::int32_t s
+            = search_root_move<us>(control, list, index, depth, bound, n, full_window_first);
         unmake_move<us>(0, list, index);
         list.sort_key[i] = s;
         bitboard.hash_key = node_key;
@@ -103,12 +134,14 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
             best_from = static_cast<std::uint8_t>(move_from(move));
             best_to = static_cast<std::uint8_t>(move_to(move));
             if (better<us>(s, bound)) {
-                bound = s;
+                if (wanted == 1) bound = s;
                 pv_changed = true;
                 pv_save(local);
                 if (s != local.score_move) std::printf("ERROR %s value \n", Side<us>::name);
             }
         }
+        if (wanted > 1 && keep_root_line<us>(s, move, wanted) && root_line_count == wanted)
+            bound = root_lines[wanted - 1].score_move;
         ++n;
         print_root_line(best, depth, local, us, nodes_root + control.nodes);
     }

@@ -5,6 +5,5 @@
 
 void uci_dispatch(const std::string& line);
 bool command_is(const std::string& line, const char* word);
-std::uint16_t parse_hash_value(const std::string& line);
 // Reads lines until end of input; returns the exit status.
 int command_loop();

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "board/board.h"
 #include "hash/hash.h"
 #include "search/Iterative_Deepening.h"
+#include "search/strength.h"
 #include "uci/number.h"
+#include "uci/options.h"
+#include "uci/own_book.h"
 #include "uci/position.h"
 
 Go_limits go_limits;
@@ -63,7 +67,43 @@ void read_seconds(const std::string& line, const char* keyword, Extent extent, d
     if (read_number(line, keyword, extent, milliseconds)) seconds = milliseconds / 1000.0;
 }
 
+bool is_go_keyword(const std::string& word)
+{
+    static constexpr const char* keywords[] = { "searchmoves", "ponder", "wtime", "btime", "winc",
+        "binc", "movestogo", "depth", "nodes", "mate", "movetime", "infinite" };
+    for (const char* keyword : keywords)
+        if (word == keyword) return true;
+    return false;
+}
+
+// The level's own cut comes on top of any node limit the GUI gave.
+void weaken(Search_limits& limits, int elo)
+{
+    limits.weaker_elo = elo;
+    limits.multipv = std::max(limits.multipv, lines_to_choose_from);
+    const u64 positions = positions_for_elo(elo);
+    if (limits.positions == 0 || limits.positions > positions) limits.positions = positions;
+}
+
 } // namespace
+
+bool has_word(const std::string& line, const char* wanted)
+{
+    std::istringstream words(line);
+    for (std::string word; words >> word;)
+        if (word == wanted) return true;
+    return false;
+}
+
+std::vector<std::string> parse_searchmoves(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word && word != "searchmoves") { }
+    std::vector<std::string> moves;
+    while (words >> word && !is_go_keyword(word)) moves.push_back(word);
+    return moves;
+}
 
 void parse_go(const std::string& line)
 {
@@ -80,13 +120,14 @@ void parse_go(const std::string& line)
     read_seconds(line, "binc", Extent::to_blank, go_limits.binc);
     read_number(line, "nodes", Extent::to_blank, go_limits.nodes);
     read_number(line, "mate", Extent::to_blank, go_limits.mate);
+    go_limits.ponder = has_word(line, "ponder") ? 1 : 0;
 }
 
 void check_go()
 {
     if (go_limits.wtime != no_time || go_limits.btime != no_time || go_limits.depth != no_depth
         || go_limits.movetime != no_time || go_limits.infinite != 0 || go_limits.nodes > 0
-        || go_limits.mate > 0)
+        || go_limits.mate > 0 || go_limits.ponder != 0)
         return;
     std::fputs("Quill: illegal go command. I am terminated.\n", stdout);
     hash_table.delete_hash();
@@ -97,14 +138,18 @@ double safety_margin(double seconds) { return std::min(max_margin, seconds / 10)
 
 Allotment allot_time()
 {
+    // What a GUI loses in passing the move on (Move Overhead) is not ours to spend.
+    const double overhead = engine_options.move_overhead_ms / 1000.0;
+    const double slow_mover = engine_options.slow_mover_percent / 100.0;
     Allotment allotment { 0, no_time, no_time };
     if (go_limits.depth != no_depth) {
         allotment.depth_limit = go_limits.depth;
     } else if (go_limits.infinite == 1) {
         allotment.depth_limit = max_search_depth;
     } else if (go_limits.movetime != no_time) {
-        allotment.time_limit = go_limits.movetime;
-        allotment.hard_limit = within_budget(go_limits.movetime);
+        const double movetime = go_limits.movetime - overhead;
+        allotment.time_limit = movetime;
+        allotment.hard_limit = within_budget(movetime);
         allotment.depth_limit = max_search_depth;
     } else if (go_limits.wtime != no_time || go_limits.btime != no_time) {
         int moves_left = 60 - history_count / 2;
@@ -112,13 +157,16 @@ Allotment allot_time()
         const bool white_to_move = bitboard.colour_move == white;
         const double clock = white_to_move ? go_limits.wtime : go_limits.btime;
         const double increment = white_to_move ? go_limits.winc : go_limits.binc;
-        allotment.time_limit = clock / moves_left + 0.2 * increment;
+        const double usable = clock == no_time ? clock : clock - overhead;
+        allotment.time_limit = (usable / moves_left + 0.2 * increment) * slow_mover;
         // The increment arrives only after the move: the cap counts the clock alone.
-        if (clock != no_time) allotment.hard_limit = within_budget(clock * clock_share);
+        if (clock != no_time)
+            allotment.hard_limit = within_budget(clock * clock_share - overhead);
         allotment.depth_limit = max_search_depth;
     }
     if (allotment.time_limit != no_time) allotment.time_limit /= soft_limit_divisor;
-    if (allotment.depth_limit == 0 && (go_limits.nodes > 0 || go_limits.mate > 0))
+    if (allotment.depth_limit == 0
+        && (go_limits.nodes > 0 || go_limits.mate > 0 || go_limits.ponder != 0))
         allotment.depth_limit = max_search_depth;
     if (go_limits.depth == no_depth && go_limits.mate > 0) {
         // A mate in n moves lies within 2n - 1 plies.
@@ -136,11 +184,19 @@ void go_command(const std::string& line)
     parse_go(line);
     check_go();
     const Allotment allotment = allot_time();
+    // Analysis, pondering and a chosen set of moves are the user's search, not the book's.
+    const bool book_allowed = go_limits.infinite == 0 && go_limits.ponder == 0
+        && parse_searchmoves(line).empty();
+    if (book_allowed && answer_from_book()) return;
     if (hash_table.hash_age > 250) hash_table.hash_age = 0;
     ++hash_table.hash_age;
     Search_limits limits;
     limits.hard_limit = allotment.hard_limit;
     limits.positions = go_limits.nodes > 0 ? static_cast<u64>(go_limits.nodes) : 0;
     limits.wait_for_stop = go_limits.infinite == 1;
+    limits.searchmoves = parse_searchmoves(line);
+    limits.ponder = go_limits.ponder != 0;
+    limits.multipv = engine_options.multipv;
+    if (engine_options.limit_strength) weaken(limits, engine_options.elo);
     iterative_deepening(allotment.depth_limit, allotment.time_limit, limits);
 }

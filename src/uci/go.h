@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Go_limits {
     double wtime;
@@ -16,6 +17,8 @@ struct Go_limits {
     // means not given (neither is a usable limit then).
     std::int64_t nodes = 0;
     std::int64_t mate = 0;
+    // "go ponder": a search that answers only after "ponderhit" or "stop", so usable alone.
+    std::uint8_t ponder = 0;
 };
 
 extern Go_limits go_limits;
@@ -33,6 +36,9 @@ double safety_margin(double seconds);
 
 void go_command(const std::string& line);
 void parse_go(const std::string& line);
+bool has_word(const std::string& line, const char* wanted);
+// The words after "searchmoves" up to the next keyword of the line or its end.
+std::vector<std::string> parse_searchmoves(const std::string& line);
 // Ends the program when the line set no usable limit.
 void check_go();
 Allotment allot_time();

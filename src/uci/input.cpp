@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <utility>
+#include <string>
 
 #include "hash/hash.h"
 #include "uci/standard_input.h"
@@ -68,11 +71,25 @@ namespace {
     std::exit(1);
 }
 
-enum class Heard { nothing, stop };
+enum class Heard { nothing, stop, ponderhit };
+
+// A front end may send its next "position" and "go" before the "bestmove" of the search it
+// started; they wait here for the command loop. The cap only stops a flood from taking memory.
+std::deque<std::string> pending_lines;
+constexpr std::size_t max_pending_lines = 1024;
+
+void keep_for_later(const char* line)
+{
+    if (pending_lines.size() < max_pending_lines) {
+        pending_lines.emplace_back(line);
+        return;
+    }
+    std::fputs("info string too many commands during the search: one was dropped\n", stdout);
+}
 
 // One line read during a search. A GUI may ask "isready" at any time and must get its answer at
-// once; every other line but "stop" and "quit" is dropped. The end of input means the GUI has
-// gone: the search stops rather than run on as an orphan.
+// once; every other line but "stop" and "quit" is kept for after the search. The end of input
+// means the GUI has gone: the search stops rather than run on as an orphan.
 Heard take_line(Search_control& control)
 {
     const Line_read got = read_input_line(control.input_line);
@@ -86,12 +103,20 @@ Heard take_line(Search_control& control)
     }
     if (std::strcmp(control.input_line, "quit") == 0) quit_during_search();
     if (std::strcmp(control.input_line, "stop") == 0) return Heard::stop;
-    if (std::strcmp(control.input_line, "isready") == 0) answer_isready();
+    if (control.pondering != 0 && std::strcmp(control.input_line, "ponderhit") == 0) {
+        end_pondering(control);
+        return Heard::ponderhit;
+    }
+    if (std::strcmp(control.input_line, "isready") == 0)
+        answer_isready();
+    else
+        keep_for_later(control.input_line);
     return Heard::nothing;
 }
 
 bool past_time_limits(const Search_control& control)
 {
+    if (control.pondering != 0) return false;
     const std::int64_t now = clock_ms();
     if (control.deadline_ms != 0 && now >= control.deadline_ms) return true;
     double elapsed = static_cast<double>(now - time_start) / 1000.0;
@@ -103,6 +128,14 @@ bool past_time_limits(const Search_control& control)
 
 bool input_ended = false;
 
+bool take_pending_line(std::string& line)
+{
+    if (pending_lines.empty()) return false;
+    line = std::move(pending_lines.front());
+    pending_lines.pop_front();
+    return true;
+}
+
 void look_at_input_and_clock(Search_control& control)
 {
     if (input_available() != 0 && take_line(control) == Heard::stop) control.stop_search = 1;
@@ -112,6 +145,6 @@ void look_at_input_and_clock(Search_control& control)
 
 void wait_for_stop(Search_control& control)
 {
-    while (control.stop_search == 0)
+    while (control.stop_search == 0 && (control.wait_for_stop != 0 || control.pondering != 0))
         if (take_line(control) == Heard::stop) control.stop_search = 1;
 }

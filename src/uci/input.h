@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "search/control.h"
 #include "uci/standard_input.h"
@@ -29,6 +30,9 @@ void answer_isready();
 // (a terminal would not signal the end a second time).
 extern bool input_ended;
 
+// The oldest line that arrived during a search and waits to be carried out after it, if any.
+bool take_pending_line(std::string& line);
+
 inline constexpr std::uint16_t polls_skipped = 50000;
 
 // The slow part of the poll: reads a waiting line, checks the clock, starts the count again.
@@ -49,6 +53,8 @@ inline void poll_input(Search_control& control)
     look_at_input_and_clock(control);
 }
 
-// For analysis that finished before "stop": reads lines, blocking, until "stop" or the end of
-// input; "isready" and "quit" are answered as during the search.
+// For analysis that finished before "stop", and a ponder search that finished before
+// "ponderhit": reads lines, blocking, until "stop", the end of input, or (for the ponder search
+// of a go line that was not "infinite") "ponderhit"; "isready" and "quit" are answered as during
+// the search.
 void wait_for_stop(Search_control& control);

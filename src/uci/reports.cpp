@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "board/score.h"
 #include "search/control.h"
+#include "uci/options.h"
 
 namespace {
 
@@ -94,21 +95,44 @@ std::int64_t magnitude(std::int64_t value) { return value < 0 ? -value : value; 
 
 } // namespace
 
-void print_info(
-    u64 nodes, std::uint8_t depth, std::int32_t score, double elapsed, std::uint8_t& mate_found)
+namespace {
+
+// `number` is the line's place among several ("multipv"), 0 for the plain search's one line.
+bool write_iteration_line(u64 nodes, std::uint8_t depth, std::int32_t score, double elapsed,
+    const PV_line& line, int number)
 {
-    const std::uint8_t length = PV_best_point.pv_length;
+    const std::uint8_t length = line.pv_length;
     const std::int64_t own_score = bitboard.colour_move == white ? score : -std::int64_t { score };
     Report report;
     report.text("info  nps ").unsigned_number(nodes_per_second(nodes, elapsed));
     report.text(" depth ").number(depth).text(" seldepth ").number(length);
-    mate_found = score_text(report, own_score, length) ? 1 : 0;
+    if (number > 0) report.text(" multipv ").number(number);
+    const bool mate = score_text(report, own_score, length);
     report.text(" nodes ").unsigned_number(nodes).text(" pv ");
     for (int i = 0; i < shown_length(length); ++i) {
-        const Move move = PV_best_point.pv_move[i];
+        const Move move = line.pv_move[i];
         report.move(move).text(" ");
     }
     report.text("\n").write();
+    return mate;
+}
+
+} // namespace
+
+void print_info(
+    u64 nodes, std::uint8_t depth, std::int32_t score, double elapsed, std::uint8_t& mate_found)
+{
+    mate_found = write_iteration_line(nodes, depth, score, elapsed, PV_best_point, 0) ? 1 : 0;
+}
+
+void print_lines_info(u64 nodes, std::uint8_t depth, double elapsed, std::uint8_t& mate_found)
+{
+    const PV_line& first = PV_best_point;
+    mate_found = write_iteration_line(nodes, depth, first.score_move, elapsed, first, 1) ? 1 : 0;
+    for (int i = 1; i < root_line_count; ++i) {
+        const PV_line& line = root_lines[i];
+        write_iteration_line(nodes, depth, line.score_move, elapsed, line, i + 1);
+    }
 }
 
 void print_bestmove()
@@ -120,6 +144,8 @@ void print_bestmove()
         report.text("0000");
     else
         report.move(move);
+    if (engine_options.ponder && PV_best_point.pv_length >= 2)
+        report.text(" ponder ").move(PV_best_point.pv_move[1]);
     report.text("\n").write();
 }
 

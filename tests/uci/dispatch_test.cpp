@@ -7,6 +7,7 @@
 #include "support/streams.h"
 #include "support/transcript.h"
 #include "uci/dispatch.h"
+#include "uci/options.h"
 
 namespace {
 

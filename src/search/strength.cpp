@@ -1,0 +1,81 @@
+#include "search/strength.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "board/board.h"
+#include "search/control.h"
+#include "search/memory.h"
+#include "board/score.h"
+
+namespace {
+
+PV_line completed_lines[lines_to_choose_from];
+int completed_count = 0;
+
+std::mt19937_64 random_source { std::random_device {}() };
+
+// 0 at the weakest level, 1 at the strongest.
+double level_of(int elo)
+{
+    const int clamped = std::clamp(elo, weakest_elo, strongest_elo);
+    return static_cast<double>(clamped - weakest_elo) / (strongest_elo - weakest_elo);
+}
+
+// How far below the best line a level still plays, in centipawns: a weak player misses a
+// good deal, a strong one little.
+double temperature(int elo) { return 60.0 * std::pow(0.1, level_of(elo)); }
+double largest_loss(int elo) { return 200.0 * std::pow(0.1, level_of(elo)); }
+
+// The line's score for the side to move.
+double own_score(const PV_line& line)
+{
+    const double score = line.score_move;
+    return bitboard.colour_move == white ? score : -score;
+}
+
+} // namespace
+
+u64 positions_for_elo(int elo)
+{
+    return static_cast<u64>(3000.0 * std::pow(2.0, 8.5 * level_of(elo)));
+}
+
+void remember_completed_lines()
+{
+    completed_count = std::min(root_line_count, lines_to_choose_from);
+    std::copy_n(root_lines, completed_count, completed_lines);
+}
+
+void choose_weaker_line(int elo)
+{
+    if (completed_count < 2) {
+        completed_count = 0;
+        return;
+    }
+    const double best = own_score(completed_lines[0]);
+    // A mate for the side to move is never passed over.
+    if (best > mate_threshold) return;
+    double weights[lines_to_choose_from] = {};
+    double total = 0;
+    for (int i = 0; i < completed_count; ++i) {
+        const double loss = best - own_score(completed_lines[i]);
+        if (loss > largest_loss(elo)) break;
+        weights[i] = std::exp(-loss / temperature(elo));
+        total += weights[i];
+    }
+    double draw = std::uniform_real_distribution<double>(0, total)(random_source);
+    int chosen = 0;
+    while (chosen + 1 < completed_count && draw >= weights[chosen] && weights[chosen + 1] > 0) {
+        draw -= weights[chosen];
+        ++chosen;
+    }
+    pv_restore(completed_lines[chosen]);
+    const Move move = PV_best_point.pv_move[0];
+    best_from = static_cast<std::uint8_t>(move_from(move));
+    best_to = static_cast<std::uint8_t>(move_to(move));
+    completed_count = 0;
+}
+
+void seed_strength_choice(u64 seed) { random_source.seed(seed); }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the GUI's options set, read by the commands that use them. The defaults leave every
+// search exactly as it is without the options.
+struct Engine_options {
+    int multipv = 1;
+    // "bestmove" names the reply it expects, for the GUI to ponder on.
+    bool ponder = false;
+    // Taken off every time the GUI gives before the search's limits are worked out.
+    int move_overhead_ms = 0;
+    // Scales the share of the clock a move may use on its own; the hard limit stays.
+    int slow_mover_percent = 100;
+    // Plays at about `elo` instead of full strength.
+    bool limit_strength = false;
+    int elo = 1800;
+    // A Polyglot opening book to answer from.
+    bool own_book = false;
+    std::string book_file;
+};
+
+extern Engine_options engine_options;
+
+// The "option name ..." lines of the "uci" reply, one per option, Hash first.
+void print_option_lines();
+
+// "setoption name NAME [value VALUE]": the name matched without regard to case or the blanks
+// between its words. Hash, and any name that is not an option, keep the table size's own
+// reading of the line; a value an option cannot take is ignored.
+void set_option(const std::string& line);
+
+// The megabytes that a setoption line asks for the table, 0 when it asks for none: the number
+// one character after "Hash value" wherever that stands, so "Hash value64" reads 4.
+std::uint16_t parse_hash_value(const std::string& line);
+
+// The table's contents forgotten, as at a new game.
+void clear_table_for_new_game();
