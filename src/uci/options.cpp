@@ -75,7 +75,7 @@ constexpr Option options[] = {
     { "Move Overhead", Option_type::spin, "0", 0, 5000, set_move_overhead },
     { "Slow Mover", Option_type::spin, "100", 10, 1000, set_slow_mover },
     { "UCI_LimitStrength", Option_type::check, "false", 0, 0, set_limit_strength },
-    { "UCI_Elo", Option_type::spin, "1800", weakest_elo, strongest_elo, set_elo },
+    { "UCI_Elo", Option_type::spin, "1600", weakest_elo, strongest_elo, set_elo },
     { "OwnBook", Option_type::check, "false", 0, 0, set_own_book },
     { "Book File", Option_type::string, "", 0, 0, set_book_file },
 };

@@ -15,7 +15,7 @@ struct Engine_options {
     int slow_mover_percent = 100;
     // Plays at about `elo` instead of full strength.
     bool limit_strength = false;
-    int elo = 1800;
+    int elo = 1600;
     // A Polyglot opening book to answer from.
     bool own_book = false;
     std::string book_file;
