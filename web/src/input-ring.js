@@ -33,13 +33,6 @@ export class Input_ring {
         return count;
     }
 
-    // Waits (where the thread may block: Node, a worker) until the engine has read something.
-    wait_for_room() {
-        const read = Atomics.load(this.header, 1);
-        if (this.pending() < this.data.length) return;
-        Atomics.wait(this.header, 1, read, 1000);
-    }
-
     // The end of input, as when a GUI closes the engine's pipe.
     close() {
         Atomics.store(this.header, 2, 1);
