@@ -304,8 +304,10 @@ function clock_text(ms) {
 }
 
 function show_clocks() {
-    const shown = mode === 'play' && play.timed;
-    for (const id of ['clock-top', 'clock-bottom']) $(id).hidden = !shown;
+    // Hidden clocks keep their room: the board must not move under the pointer, since
+    // chessground measures its squares once.
+    const shown = mode === 'play' && play.timed && (play.running || play.result !== '');
+    for (const id of ['clock-top', 'clock-bottom']) $(id).style.visibility = shown ? 'visible' : 'hidden';
     if (!shown) return;
     const bottom = orientation === 'white' ? 'w' : 'b';
     const top = bottom === 'w' ? 'b' : 'w';
@@ -552,7 +554,7 @@ function show_analysis() {
         const share = white_share(best.score, turn);
         $('eval-fill').style.height = `${(share * 100).toFixed(1)}%`;
         $('eval-text').textContent = score_text(best.score, turn);
-        ground.setAutoShapes([{ orig: best.pv[0].slice(0, 2), dest: best.pv[0].slice(2, 4), brush: 'paleBlue' }]);
+        ground.setAutoShapes([{ orig: best.pv[0].slice(0, 2), dest: best.pv[0].slice(2, 4), brush: 'green' }]);
     }
 }
 

@@ -111,3 +111,38 @@ test('a take-back while the engine thinks leaves the board as it was before the 
     assert.deepEqual(problems, []);
     await page.close();
 });
+
+test('a level: the engine is told to play at the chosen Elo, without clocks', async (t) => {
+    const { page, problems } = await open_page(session);
+    const options = (await state(page)).engine.options;
+    if (!options.includes('UCI_Elo') || !options.includes('UCI_LimitStrength')) {
+        t.skip('the engine announces no UCI_LimitStrength and UCI_Elo options');
+        return page.close();
+    }
+    // The weakest level the engine announces, read from the control it was given.
+    await page.check('#mode-level');
+    const weakest = await page.$eval('#elo', (range) => {
+        range.value = range.min;
+        range.dispatchEvent(new Event('input'));
+        return Number(range.min);
+    });
+    await page.selectOption('#side', 'w');
+    await page.click('#new-game');
+    await wait_for_state(page, (s) => s.play.running, { what: 'the new game' });
+    assert.equal(await page.isVisible('#clock-top'), false);
+    await click_move(page, 'e2e4');
+    const current = await wait_for_state(page, (s) => s.moves.length === 2, { timeout: 60000, what: 'the answer' });
+    const sent = current.engine.sent;
+    const limit = sent.indexOf('setoption name UCI_LimitStrength value true');
+    const elo = sent.indexOf(`setoption name UCI_Elo value ${weakest}`);
+    assert.ok(limit >= 0 && elo > limit, sent.join('\n'));
+    assert.ok(elo < sent.findIndex((line) => line.startsWith('go ')));
+    assert.deepEqual(current.play.errors, []);
+    // Back to the clock: full strength again.
+    await page.check('#mode-clock');
+    await page.click('#new-game');
+    await wait_for_state(page, (s) => s.play.running && s.moves.length === 0, { what: 'a game at full strength' });
+    assert.equal((await state(page)).engine.sent.at(-2), 'setoption name UCI_LimitStrength value false');
+    assert.deepEqual(problems, []);
+    await page.close();
+});
