@@ -45,8 +45,8 @@ EM_JS(int, web_input_read_byte, (), {
 
 void set_up_standard_streams()
 {
-    // Each byte goes straight to the module's writer, which hands every finished line to the
-    // host at once. Input never passes through stdin.
+    // Each byte goes straight to the host's byte writer, which passes on every finished line at
+    // once. Input never passes through stdin.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
 

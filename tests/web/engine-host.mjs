@@ -1,6 +1,6 @@
 // node engine-host.mjs BUILD/quill.js
 // Runs the WebAssembly engine as a GUI runs the native one: our standard input goes to the
-// engine and its output comes back on our standard output, line for line, and we end with its
+// engine and its output comes back on our standard output, byte for byte, and we end with its
 // exit status. The engine runs in a worker thread executing the page's own worker script, fed
 // through the same input ring as in a browser, so the protocol tests (QUILL_ENGINE_COMMAND)
 // check the browser's engine, as pipe_host.exe lets them check the Windows one.
@@ -74,8 +74,8 @@ function finish(status) {
 // The reader has gone, as a GUI that closed the engine's output: so has the engine.
 process.stdout.on('error', () => finish(1));
 worker.on('message', (message) => {
-    if (message.line !== undefined) process.stdout.write(message.line + '\n');
-    if (message.error_line !== undefined) process.stderr.write(message.error_line + '\n');
+    if (message.line !== undefined) process.stdout.write(message.line);
+    if (message.error_line !== undefined) process.stderr.write(message.error_line);
     if (message.failure !== undefined) {
         process.stderr.write(`engine-host: the engine failed: ${message.failure}\n`);
         finish(70);

@@ -1,6 +1,13 @@
 import { Input_ring } from './input-ring.js';
 import { parse_bestmove, parse_info, parse_option } from './uci.js';
 
+const decoder = new TextDecoder();
+
+// A line as the worker posts it, its bytes with their line feed.
+function text_of(bytes) {
+    return decoder.decode(bytes).replace(/\r?\n$/, '');
+}
+
 // Quill in its Web Worker, spoken to in UCI. Commands go through the input ring, so "stop"
 // reaches the engine in the middle of a search; lines come back as messages. One search at a
 // time: a new one waits until the last "bestmove" has come.
@@ -56,8 +63,8 @@ export class Engine {
     }
 
     receive(message) {
-        if (message.line !== undefined) this.line(message.line);
-        else if (message.error_line !== undefined) this.on_line(message.error_line, 'error');
+        if (message.line !== undefined) this.line(text_of(message.line));
+        else if (message.error_line !== undefined) this.on_line(text_of(message.error_line), 'error');
         else if (message.exit !== undefined) this.ended(`the engine ended with status ${message.exit}`);
         else if (message.failure !== undefined) this.ended(`the engine failed: ${message.failure}`);
     }
