@@ -737,6 +737,7 @@ window.quill_page = {
                 name: engine.identity.name,
                 author: engine.identity.author,
                 options: [...engine.identity.options.keys()],
+                option_details: Object.fromEntries(engine.identity.options),
                 sent: engine.sent.slice(),
                 log: engine_log_lines.slice(),
             }
@@ -747,6 +748,8 @@ window.quill_page = {
 function engine_ready() {
     document.body.dataset.engine = 'ready';
     if (mode === 'play' && !play.running && !play.result) set_status('Press "New game" to play');
+    // An engine started again in the middle of a game owes its move.
+    if (mode === 'play' && play.running && !play.thinking && game.turn() !== play.human) engine_move();
 }
 
 setInterval(tick, 100);

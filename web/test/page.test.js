@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { open_page, start_browser, state } from './browser.js';
+import { open_page, start_browser, state, wait_for_state } from './browser.js';
 
 let session;
 before(async () => (session = await start_browser()));
@@ -22,6 +22,14 @@ test('the page loads cross-origin isolated and the engine answers "uciok"', asyn
     await page.click('#tab-play');
     assert.equal(await page.isVisible('#level-row'),
         options.includes('UCI_Elo') && options.includes('UCI_LimitStrength'));
+    // The table size from the engine's own range, sent as chosen.
+    const sizes = await page.$$eval('#hash option', (options) => options.map((option) => Number(option.value)));
+    const hash = current.engine.option_details.Hash;
+    assert.equal(sizes[0], hash.min);
+    assert.equal(sizes.at(-1), hash.max);
+    await page.selectOption('#hash', '16');
+    await wait_for_state(page, (s) => s.engine.sent.includes('setoption name Hash value 16') && s.engine.sent.at(-1) === 'isready',
+        { what: 'the new table size sent' });
     assert.deepEqual(problems, []);
     await page.close();
 });
