@@ -30,6 +30,9 @@ command -v mount >/dev/null || need+=(mount)
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
 command -v wine >/dev/null || need+=(wine)
 [ -x /usr/lib/wine/wine64 ] || need+=(wine64)
+# The browser page: the WebAssembly compiler, and the browser its tests drive.
+command -v emcc >/dev/null || need+=(emscripten)
+command -v chromium >/dev/null || need+=(chromium)
 install "${need[@]}"
 
 # The fuzz preset builds with whichever clang++ comes first on the PATH: the libFuzzer runtime

@@ -2,8 +2,8 @@
 # Builds and runs every test: the format check first, then the Release build with the whole suite
 # (the slow perft counts included) and the bench signature, the sanitizer build with the whole
 # suite (soak included, asserts on), the fuzz corpus replay, the Windows programs under wine, the
-# two packages a user downloads, and the README's first command on a bare machine. Warnings are
-# errors; anything missing fails.
+# two packages a user downloads, the README's first command on a bare machine, and the engine as
+# WebAssembly with its page in a real browser. Warnings are errors; anything missing fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
@@ -24,6 +24,7 @@ stage_done() {
 
 git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run -Werror
 echo "format check passed"
+scripts/check-includes.sh
 stage_done format
 
 cmake --workflow --preset release
@@ -53,6 +54,9 @@ stage_done packages
 
 scripts/check-bare-build.sh
 stage_done bare-build
+
+scripts/test-web.sh
+stage_done web
 
 printf '%s\n' "${stages[@]}" "$(printf '%-20s %5d s' total "$SECONDS")"
 echo "all tests passed"

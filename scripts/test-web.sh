@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the engine for WebAssembly (the web preset, into build-web/) and tests it: the bench
+# signature of quill-bench under Node, the protocol suites through the Node host
+# (tests/web/engine-host.mjs, the engine in a worker thread fed through the page's input ring),
+# then builds the page (web/dist/) and runs the browser tests in headless Chromium. The protocol
+# suites come from the Linux Release build in build/ (or QUILL_LINUX_BUILD), which this script
+# brings up to date. Anything missing is an error, never a skip.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+trap 'echo "test-web: failed at line $LINENO" >&2' ERR
+
+root=$PWD
+linux_build=${QUILL_LINUX_BUILD:-build}
+jobs=$(nproc)
+started=$SECONDS
+
+fail() {
+    echo "test-web: $*" >&2
+    exit 1
+}
+
+for tool in emcc node npm cmake ninja; do
+    command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps.sh"
+done
+[ -x "${QUILL_CHROMIUM:-/usr/bin/chromium}" ] || fail "chromium is missing: run scripts/install-deps.sh"
+case "$root" in *[[:space:]]*) fail "the checkout's path must not contain blanks: $root" ;; esac
+
+# emcc runs a JavaScript tool that needs Debian's Node modules (the preset sets this too).
+export NODE_PATH=/usr/share/nodejs
+cmake --workflow --preset web
+for file in quill.js quill.wasm quill-bench.js quill-bench.wasm; do
+    [ -f "build-web/$file" ] || fail "build-web/$file was not built"
+done
+
+expected=$(tr -d '[:space:]' < bench/signature)
+actual=$(node tests/web/run-tool.mjs build-web/quill-bench.js \
+    | awk -F: '/^Nodes searched/ { gsub(/ /, "", $2); print $2 }')
+echo "web bench signature under Node: expected $expected, got $actual"
+[ -n "$expected" ] && [ "$expected" = "$actual" ] || fail "the WebAssembly bench signature differs"
+
+cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$linux_build" -j "$jobs"
+
+# Every protocol suite but the soak, expecting the native engine's bytes, through the host.
+export QUILL_ENGINE_COMMAND="node $root/tests/web/engine-host.mjs $root/build-web/quill.js"
+ctest --test-dir "$linux_build" --output-on-failure -j "$jobs" --timeout 600 --no-tests=error \
+    -L '^protocol$'
+unset QUILL_ENGINE_COMMAND
+engine_done=$SECONDS
+
+cd web
+npm ci --no-audit --no-fund
+npm run build
+npm test
+echo "web tests passed (engine $((engine_done - started)) s, page $((SECONDS - engine_done)) s)"

@@ -1,0 +1,49 @@
+// The engine's own thread. The first message names the engine's module and hands over the
+// input ring (see src/input-ring.js); the module's main() then runs and never returns to this
+// thread's event loop until the engine ends: it reads its commands from the ring with Atomics,
+// and every line it writes is posted at once, as the bytes it wrote, line feed included.
+// Messages out: { line: Uint8Array }, { error_line: Uint8Array } (standard error),
+// { exit: status }, { failure: text } when the module cannot start.
+// A classic script, so that Node's test host can run this same file in a worker thread.
+
+onmessage = (event) => {
+    onmessage = null;
+    const { input, module_url: module_url, wasm_binary: wasm_binary } = event.data;
+    importScripts(module_url);
+
+    // Bytes come one at a time from the module's stream and leave as whole lines. Bytes, not
+    // text: the engine writes a few that are not UTF-8, and its hosts want them as they are.
+    const line_writer = (kind) => {
+        let bytes = [];
+        const flush = () => {
+            if (bytes.length === 0) return;
+            postMessage({ [kind]: new Uint8Array(bytes) });
+            bytes = [];
+        };
+        const write = (byte) => {
+            if (byte === null || byte === undefined) return;
+            bytes.push(byte);
+            if (byte === 10) flush();
+        };
+        return { write, flush };
+    };
+    const output = line_writer('line');
+    const error = line_writer('error_line');
+
+    const settings = {
+        quillInput: input,
+        preRun: [(module) => module.FS.init(null, output.write, error.write)],
+        onExit: (status) => {
+            output.flush();
+            error.flush();
+            postMessage({ exit: status });
+        },
+    };
+    // Node's host reads the wasm file itself; a browser fetches it beside the module.
+    if (wasm_binary) settings.wasmBinary = wasm_binary;
+    createQuillModule(settings).catch((reason) => {
+        // exit() unwinds through here in a browser; anything else is a real failure.
+        if (reason && reason.name === 'ExitStatus') return;
+        postMessage({ failure: String(reason && reason.stack ? reason.stack : reason) });
+    });
+};

@@ -1,0 +1,148 @@
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { Chess } from 'chess.js';
+
+import { click_move, open_page, results, start_browser, state, wait_for_state } from './browser.js';
+
+let session;
+before(async () => (session = await start_browser()));
+after(async () => session?.close());
+
+// A generator of the same "random" moves on every run, so a failing game can be replayed.
+function random_source(seed) {
+    let x = seed >>> 0;
+    return (n) => {
+        x ^= x << 13;
+        x >>>= 0;
+        x ^= x >>> 17;
+        x ^= x << 5;
+        x >>>= 0;
+        return x % n;
+    };
+}
+
+async function new_game(page, { side, minutes, increment }) {
+    await page.selectOption('#side', side);
+    await page.check('#mode-clock');
+    await page.fill('#minutes', String(minutes));
+    await page.fill('#increment', String(increment));
+    await page.click('#new-game');
+    await wait_for_state(page, (s) => s.play.running && (s.moves.length === 0 || side === 'b'),
+        { what: 'the new game' });
+}
+
+const results_by_rule = {
+    'Checkmate': (board) => board.isCheckmate(),
+    'Stalemate': (board) => board.isStalemate(),
+    'Insufficient material': (board) => board.isInsufficientMaterial(),
+    'Threefold repetition': (board) => board.isThreefoldRepetition(),
+    'Fifty moves': (board) => board.isDrawByFiftyMoves(),
+};
+
+test('a whole game at 15 s + 0.1 s: the test plays random legal moves through the board and the engine answers with legal moves on time', async () => {
+    const { page, problems } = await open_page(session);
+    await new_game(page, { side: 'w', minutes: 0.25, increment: 0.1 });
+    const random = random_source(19);
+    let current = await state(page);
+    for (let ply = 0; ply < 600 && current.play.running; ++ply) {
+        current = await wait_for_state(page,
+            (s) => !s.play.running || (s.turn === s.play.human && !s.play.thinking),
+            { timeout: 60000, what: "the player's turn" });
+        if (!current.play.running) break;
+        const board = new Chess(current.fen);
+        const moves = board.moves({ verbose: true });
+        const move = moves[random(moves.length)];
+        const before_count = current.moves.length;
+        await click_move(page, move.lan);
+        current = await wait_for_state(page, (s) => s.moves.length > before_count || !s.play.running,
+            { what: `the move ${move.lan} on the board` });
+        assert.equal(current.uci_moves[before_count], move.lan);
+    }
+    current = await state(page);
+    assert.equal(current.play.running, false, 'the game ended');
+    await page.screenshot({ path: join(results, 'game.png') });
+    assert.deepEqual(current.play.errors, [], 'no move of the engine was refused');
+
+    // Every move replays under the rules, and the announced result is the rules' own.
+    const replay = new Chess();
+    for (const move of current.uci_moves)
+        replay.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] });
+    assert.equal(replay.fen(), current.fen);
+    const text = current.play.result_text;
+    // The test's side may run out of time on a busy machine (its moves take a round trip
+    // through the browser); the engine must not.
+    assert.doesNotMatch(text, /^Black (lost on|ran out of) time/, 'the engine lost on time');
+    if (/^White (lost on|ran out of) time/.test(text)) return page.close();
+    const rule = Object.keys(results_by_rule).find((name) => text.startsWith(name));
+    assert.ok(rule, `a result the rules give: ${text}`);
+    assert.ok(results_by_rule[rule](replay), `${rule} holds on the final position`);
+    assert.match(await page.textContent('#status'), /(1-0|0-1|1\/2-1\/2)\)$/);
+    assert.deepEqual(problems, []);
+    await page.close();
+});
+
+test('a take-back while the engine thinks leaves the board as it was before the move', async () => {
+    const { page, problems } = await open_page(session);
+    // A long clock, so the engine is still thinking when the take-back comes.
+    await new_game(page, { side: 'w', minutes: 30, increment: 0 });
+    const before_move = await state(page);
+    await click_move(page, 'e2e4');
+    await wait_for_state(page, (s) => s.play.thinking, { what: 'the engine thinking' });
+    await page.click('#take-back');
+    let current = await wait_for_state(page, (s) => !s.play.thinking, { what: 'the search cancelled' });
+    assert.equal(current.fen, before_move.fen);
+    assert.deepEqual(current.moves, []);
+    // The answer to the withdrawn move, if late, must not land on the board.
+    await page.waitForTimeout(1500);
+    current = await state(page);
+    assert.equal(current.fen, before_move.fen);
+    assert.equal(current.turn, 'w');
+    assert.equal(current.play.running, true);
+    // The game goes on: another move, and the engine answers it.
+    await click_move(page, 'd2d4');
+    current = await wait_for_state(page, (s) => s.moves.length === 2, { timeout: 120000, what: 'the answer to d4' });
+    assert.equal(current.moves[0], 'd4');
+    assert.deepEqual(current.play.errors, []);
+    const board = new Chess();
+    for (const san of current.moves) board.move(san);
+    assert.equal(board.fen(), current.fen);
+    assert.deepEqual(problems, []);
+    await page.close();
+});
+
+test('a level: the engine is told to play at the chosen Elo, without clocks', async (t) => {
+    const { page, problems } = await open_page(session);
+    const options = (await state(page)).engine.options;
+    if (!options.includes('UCI_Elo') || !options.includes('UCI_LimitStrength')) {
+        t.skip('the engine announces no UCI_LimitStrength and UCI_Elo options');
+        return page.close();
+    }
+    // The weakest level the engine announces, read from the control it was given.
+    await page.check('#mode-level');
+    const weakest = await page.$eval('#elo', (range) => {
+        range.value = range.min;
+        range.dispatchEvent(new Event('input'));
+        return Number(range.min);
+    });
+    await page.selectOption('#side', 'w');
+    await page.click('#new-game');
+    await wait_for_state(page, (s) => s.play.running, { what: 'the new game' });
+    assert.equal(await page.isVisible('#clock-top'), false);
+    await click_move(page, 'e2e4');
+    const current = await wait_for_state(page, (s) => s.moves.length === 2, { timeout: 60000, what: 'the answer' });
+    const sent = current.engine.sent;
+    const limit = sent.indexOf('setoption name UCI_LimitStrength value true');
+    const elo = sent.indexOf(`setoption name UCI_Elo value ${weakest}`);
+    assert.ok(limit >= 0 && elo > limit, sent.join('\n'));
+    assert.ok(elo < sent.findIndex((line) => line.startsWith('go ')));
+    assert.deepEqual(current.play.errors, []);
+    // Back to the clock: full strength again.
+    await page.check('#mode-clock');
+    await page.click('#new-game');
+    await wait_for_state(page, (s) => s.play.running && s.moves.length === 0, { what: 'a game at full strength' });
+    assert.equal((await state(page)).engine.sent.at(-2), 'setoption name UCI_LimitStrength value false');
+    assert.deepEqual(problems, []);
+    await page.close();
+});
