@@ -16,11 +16,15 @@ int completed_count = 0;
 
 std::mt19937_64 random_source { std::random_device {}() };
 
-// 0 at the weakest level, 1 at the strongest.
+// The curves below reach the engine's full strength at this rating, a little above the top
+// level offered.
+constexpr int full_strength_elo = 1900;
+
+// 0 at the weakest level, 1 at full strength.
 double level_of(int elo)
 {
     const int clamped = std::clamp(elo, weakest_elo, strongest_elo);
-    return static_cast<double>(clamped - weakest_elo) / (strongest_elo - weakest_elo);
+    return static_cast<double>(clamped - weakest_elo) / (full_strength_elo - weakest_elo);
 }
 
 // How far below the best line a level still plays, in centipawns: a weak player misses a

@@ -8,7 +8,9 @@
 // with the level, then a choice among its best root lines that a person might make, drawn at
 // random so that games differ.
 inline constexpr int weakest_elo = 1350;
-inline constexpr int strongest_elo = 1900;
+// Measured against a reference engine's own levels: the top level is the strongest one that
+// still scores no more than 70 % and no less than 30 % at its own rating.
+inline constexpr int strongest_elo = 1800;
 // Root lines the weaker levels choose among.
 inline constexpr int lines_to_choose_from = 4;
 

@@ -20,7 +20,7 @@ inline const std::string uci_answer = "id name Quill_j4_3_Beta_6_2_2011\n"
                                       "option name Move Overhead type spin default 0 min 0 max 5000\n"
                                       "option name Slow Mover type spin default 100 min 10 max 1000\n"
                                       "option name UCI_LimitStrength type check default false\n"
-                                      "option name UCI_Elo type spin default 1600 min 1350 max 1900\n"
+                                      "option name UCI_Elo type spin default 1600 min 1350 max 1800\n"
                                       "option name OwnBook type check default false\n"
                                       "option name Book File type string default <empty>\n"
                                       "uciok \n";
