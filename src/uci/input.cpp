@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "hash/hash.h"
 #include "uci/standard_input.h"

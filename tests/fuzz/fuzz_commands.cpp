@@ -29,9 +29,9 @@
 #include "board/keys.h"
 #include "board_invariants.h"
 #include "uci/dispatch.h"
-#include "uci/options.h"
 #include "uci/go.h"
 #include "uci/input.h"
+#include "uci/options.h"
 
 namespace {
 
