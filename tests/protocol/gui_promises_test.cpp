@@ -30,14 +30,6 @@ constexpr const char* exploding_fens[] = {
 // Generous bounds: a loaded machine or a sanitizer build must not make these flake.
 constexpr auto answer_within = 120s;
 
-int count_of(const std::string& text, const std::string& word)
-{
-    int count = 0;
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++count;
-    return count;
-}
-
 // The engine's "bestmove" names a legal move of the position, judged by our own generator.
 void expect_legal_bestmove(const std::string& fen, const std::string& line)
 {
