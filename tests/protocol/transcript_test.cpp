@@ -23,8 +23,7 @@ std::vector<Row> transcripts()
         { "upper_case", "UCI\n", unknown, input_ended },
         { "empty_line", "\n", unknown, input_ended },
         { "stop_between_searches", "stop\n", unknown, input_ended },
-        { "other_protocol_commands", "debug on\nregister later\n", unknown + unknown,
-            input_ended },
+        { "other_protocol_commands", "debug on\nregister later\n", unknown + unknown, input_ended },
         // A "ponderhit" that crosses the "bestmove" of the search it was meant for.
         { "ponderhit_between_searches_is_silent", "ponderhit\nisready\n", readyok, input_ended },
         { "new_game_is_silent", "uci\nucinewgame\nucinewgamex\nisready\n", uci_answer + readyok,

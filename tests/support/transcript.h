@@ -11,19 +11,20 @@
 namespace transcript {
 
 // What the engine writes, as the rows expect it.
-inline const std::string uci_answer = "id name Quill_j4_3_Beta_6_2_2011\n"
-                                      "id author Dorvalle Velmir\n"
-                                      "option name Hash type spin default 1 min 1 max 1024\n"
-                                      "option name MultiPV type spin default 1 min 1 max 256\n"
-                                      "option name Clear Hash type button\n"
-                                      "option name Ponder type check default false\n"
-                                      "option name Move Overhead type spin default 0 min 0 max 5000\n"
-                                      "option name Slow Mover type spin default 100 min 10 max 1000\n"
-                                      "option name UCI_LimitStrength type check default false\n"
-                                      "option name UCI_Elo type spin default 1600 min 1350 max 1800\n"
-                                      "option name OwnBook type check default false\n"
-                                      "option name Book File type string default <empty>\n"
-                                      "uciok \n";
+inline const std::string uci_answer
+    = "id name Quill_j4_3_Beta_6_2_2011\n"
+      "id author Dorvalle Velmir\n"
+      "option name Hash type spin default 1 min 1 max 1024\n"
+      "option name MultiPV type spin default 1 min 1 max 256\n"
+      "option name Clear Hash type button\n"
+      "option name Ponder type check default false\n"
+      "option name Move Overhead type spin default 0 min 0 max 5000\n"
+      "option name Slow Mover type spin default 100 min 10 max 1000\n"
+      "option name UCI_LimitStrength type check default false\n"
+      "option name UCI_Elo type spin default 1600 min 1350 max 1800\n"
+      "option name OwnBook type check default false\n"
+      "option name Book File type string default <empty>\n"
+      "uciok \n";
 inline const std::string readyok = "readyok \n\n";
 inline const std::string unknown = "WARNING ! Unknown command\n";
 inline const std::string moves_error = "WARNING ! moves error\n";
