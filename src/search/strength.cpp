@@ -5,9 +5,9 @@
 #include <random>
 
 #include "board/board.h"
+#include "board/score.h"
 #include "search/control.h"
 #include "search/memory.h"
-#include "board/score.h"
 
 namespace {
 

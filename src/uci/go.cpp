@@ -160,8 +160,7 @@ Allotment allot_time()
         const double usable = clock == no_time ? clock : clock - overhead;
         allotment.time_limit = (usable / moves_left + 0.2 * increment) * slow_mover;
         // The increment arrives only after the move: the cap counts the clock alone.
-        if (clock != no_time)
-            allotment.hard_limit = within_budget(clock * clock_share - overhead);
+        if (clock != no_time) allotment.hard_limit = within_budget(clock * clock_share - overhead);
         allotment.depth_limit = max_search_depth;
     }
     if (allotment.time_limit != no_time) allotment.time_limit /= soft_limit_divisor;
@@ -185,8 +184,8 @@ void go_command(const std::string& line)
     check_go();
     const Allotment allotment = allot_time();
     // Analysis, pondering and a chosen set of moves are the user's search, not the book's.
-    const bool book_allowed = go_limits.infinite == 0 && go_limits.ponder == 0
-        && parse_searchmoves(line).empty();
+    const bool book_allowed
+        = go_limits.infinite == 0 && go_limits.ponder == 0 && parse_searchmoves(line).empty();
     if (book_allowed && answer_from_book()) return;
     if (hash_table.hash_age > 250) hash_table.hash_age = 0;
     ++hash_table.hash_age;

@@ -10,8 +10,8 @@
 
 #include "hash/hash.h"
 #include "search/strength.h"
-#include "uci/own_book.h"
 #include "uci/number.h"
+#include "uci/own_book.h"
 
 Engine_options engine_options;
 
@@ -120,7 +120,8 @@ std::string joined(std::span<const std::string> words)
 }
 
 // The name and value of a setoption line; false when it has no "name".
-bool split_setoption(const std::string& line, std::string& name, std::string& value, bool& has_value)
+bool split_setoption(
+    const std::string& line, std::string& name, std::string& value, bool& has_value)
 {
     const std::vector<std::string> words = words_of(line);
     const auto name_word = std::find(words.begin(), words.end(), "name");
@@ -155,7 +156,8 @@ bool accepted_value(const Option& option, bool has_value, std::string& value)
     switch (option.type) {
     case Option_type::spin: {
         if (!has_value || !is_integer(value)) return false;
-        const long long n = std::clamp<long long>(read_integer(value.c_str()), option.min, option.max);
+        const long long n
+            = std::clamp<long long>(read_integer(value.c_str()), option.min, option.max);
         value = std::to_string(n);
         return true;
     }
@@ -222,7 +224,8 @@ void set_option(const std::string& line)
     std::string name;
     std::string value;
     bool has_value = false;
-    const Option* option = split_setoption(line, name, value, has_value) ? find_option(name) : nullptr;
+    const Option* option
+        = split_setoption(line, name, value, has_value) ? find_option(name) : nullptr;
     if (option == nullptr || option->set == nullptr) {
         set_table_size(line);
         return;
