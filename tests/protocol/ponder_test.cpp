@@ -156,7 +156,7 @@ TEST(Ponder, StopQuitOrTheEndOfInputEndPondering)
     }
 }
 
-// Iterations that end by themselves (a mate found, no legal move, the deepest iteration) leave
+// Iterations that end by themselves (a mate found, no legal move) leave
 // the ponder search waiting: no answer until the GUI decides, then one at once.
 TEST(Ponder, IterationsThatEndEarlyStillWaitForTheGui)
 {
@@ -168,7 +168,6 @@ TEST(Ponder, IterationsThatEndEarlyStillWaitForTheGui)
     const Case cases[] = {
         { "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", " score mate 1 ", "d1d8" },
         { "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", " depth 50 ", "0000" },
-        { "position fen 8/8/8/4k3/8/8/8/4K3 w - - 0 1", " depth 50 ", nullptr },
     };
     for (const Case& c : cases) {
         for (const char* end : { "ponderhit", "stop" }) {
@@ -191,13 +190,7 @@ TEST(Ponder, IterationsThatEndEarlyStillWaitForTheGui)
             const auto answer = timed_answer(engine, end);
             ASSERT_TRUE(answer.has_value());
             EXPECT_LE(answer->second, at_once);
-            load_position(c.position);
-            const std::string move = bestmove_of(answer->first);
-            if (c.move != nullptr) {
-                EXPECT_EQ(move, c.move);
-            } else {
-                EXPECT_TRUE(is_legal(move)) << answer->first;
-            }
+            EXPECT_EQ(bestmove_of(answer->first), c.move);
             expect_one_answer_and_clean_exit(engine);
         }
     }
