@@ -28,6 +28,7 @@ void reset_search_control(double time_max)
     control.positions_limit = 0;
     control.deadline_ms = 0;
     control.wait_for_stop = 0;
+    control.stop_heard = 0;
     control.pondering = 0;
     control.completed_depth = 0;
     control.multipv = 1;

@@ -22,6 +22,10 @@ struct Search_control {
     // Analysis ("go infinite"): an answer before "stop" would end the analysis, so a search
     // that finishes on its own waits for the command.
     std::uint8_t wait_for_stop;
+    // The GUI has asked for the answer ("stop", or its input ended), as against a limit of the
+    // search's own (nodes, time, a weaker level's cut) having ended it: only the first ends the
+    // wait of analysis.
+    std::uint8_t stop_heard;
     // Root lines with exact scores per iteration ("MultiPV"); 1 is the plain search.
     std::uint16_t multipv;
     // "go ponder": no limit applies until "ponderhit" turns the search into the one its go line

@@ -138,13 +138,17 @@ bool take_pending_line(std::string& line)
 
 void look_at_input_and_clock(Search_control& control)
 {
-    if (input_available() != 0 && take_line(control) == Heard::stop) control.stop_search = 1;
+    if (input_available() != 0 && take_line(control) == Heard::stop) {
+        control.stop_search = 1;
+        control.stop_heard = 1;
+    }
     if (past_time_limits(control)) control.stop_search = 1;
     control.poll_count = 1;
 }
 
 void wait_for_stop(Search_control& control)
 {
-    while (control.stop_search == 0 && (control.wait_for_stop != 0 || control.pondering != 0))
-        if (take_line(control) == Heard::stop) control.stop_search = 1;
+    // A stop of the search's own (its node limit) is no answer to the GUI: analysis waits on.
+    while (control.stop_heard == 0 && (control.wait_for_stop != 0 || control.pondering != 0))
+        if (take_line(control) == Heard::stop) control.stop_heard = control.stop_search = 1;
 }

@@ -14,11 +14,14 @@
 #include "board/board.h"
 #include "book/book.h"
 #include "book/polyglot_key.h"
+#include "support/polyglot_book.h"
 #include "uci/position.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::book_entry_bytes;
+using test_support::book_move;
 
 constexpr const char* start = "position startpos";
 constexpr const char* castling_white = "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1";
@@ -28,17 +31,6 @@ constexpr const char* promoting = "position fen 4k3/1P6/8/8/8/8/8/4K3 w - - 0 1"
 constexpr const char* pinned_bishop = "position fen 4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1";
 constexpr const char* after_e4 = "position startpos moves e2e4";
 constexpr const char* not_in_book = "position startpos moves g1f3";
-
-// Book move text as the format stores it: castling as the king taking its own rook, and a
-// promotion letter after the squares.
-std::uint16_t book_move(const std::string& text)
-{
-    const int from = 8 * (text[1] - '1') + (text[0] - 'a');
-    const int to = 8 * (text[3] - '1') + (text[2] - 'a');
-    const int promotion
-        = text.size() > 4 ? static_cast<int>(std::string(" nbrq").find(text[4])) : 0;
-    return static_cast<std::uint16_t>(promotion << 12 | from << 6 | to);
-}
 
 u64 key_of(const char* position)
 {
@@ -65,19 +57,6 @@ const Line book_lines[] = {
     { after_e4, "e7e5", 0 },
     { after_e4, "c7c5", 0 },
 };
-
-std::array<unsigned char, 16> entry_bytes(
-    u64 key, std::uint16_t move, std::uint16_t weight, std::uint32_t learn)
-{
-    std::array<unsigned char, 16> bytes {};
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(key >> (56 - 8 * i));
-    bytes[8] = static_cast<unsigned char>(move >> 8);
-    bytes[9] = static_cast<unsigned char>(move);
-    bytes[10] = static_cast<unsigned char>(weight >> 8);
-    bytes[11] = static_cast<unsigned char>(weight);
-    for (int i = 0; i < 4; ++i) bytes[12 + i] = static_cast<unsigned char>(learn >> (24 - 8 * i));
-    return bytes;
-}
 
 class Book : public testing::Test {
 protected:
@@ -118,7 +97,7 @@ protected:
             [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
         std::vector<std::array<unsigned char, 16>> entries;
         for (const Keyed& k : keyed)
-            entries.push_back(entry_bytes(k.key, k.move, k.weight, k.learn));
+            entries.push_back(book_entry_bytes(k.key, k.move, k.weight, k.learn));
         return write("test.bin", entries);
     }
 
@@ -233,12 +212,12 @@ TEST_F(Book, ChoiceFollowsTheWeights)
 TEST_F(Book, BrokenFilesAreRefusedWithAReason)
 {
     const u64 key = 0x463b96181691fc9c;
-    const auto good = entry_bytes(key, book_move("e2e4"), 1, 0);
+    const auto good = book_entry_bytes(key, book_move("e2e4"), 1, 0);
     const std::string empty = write("empty.bin", {});
     const std::string truncated = write("truncated.bin", { good });
     fs::resize_file(truncated, 15);
     const std::string unsorted
-        = write("unsorted.bin", { entry_bytes(key + 1, book_move("d2d4"), 1, 0), good, good });
+        = write("unsorted.bin", { book_entry_bytes(key + 1, book_move("d2d4"), 1, 0), good, good });
     // Sparse: it takes no disk space, and it must be refused before a byte of it is read.
     const std::string huge = write("huge.bin", {});
     fs::resize_file(huge, book_size_limit + 16);

@@ -30,14 +30,6 @@ constexpr const char* exploding_fens[] = {
 // Generous bounds: a loaded machine or a sanitizer build must not make these flake.
 constexpr auto answer_within = 120s;
 
-int count_of(const std::string& text, const std::string& word)
-{
-    int count = 0;
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++count;
-    return count;
-}
-
 // The engine's "bestmove" names a legal move of the position, judged by our own generator.
 void expect_legal_bestmove(const std::string& fen, const std::string& line)
 {
@@ -101,23 +93,35 @@ TEST(GuiPromises, EndOfInputDuringASearchEndsItWithAMoveAndStatusZero)
 
 // Analysis whose iterations end by themselves (the depth cap, a mate, no legal move) still
 // answers only after "stop" or the end of input; "isready" meanwhile is answered from the wait.
+// So does analysis cut by a node limit, the GUI's own or a weaker level's.
 TEST(GuiPromises, AnalysisNeverAnswersBeforeStop)
 {
     struct Case {
         const char* fen;
         const char* last_report; // shows the iterations have ended
         const char* move;
+        const char* go = "go infinite";
+        const char* option = nullptr;
     };
+    const char* middlegame = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
     const Case cases[] = {
         { "8/8/8/4k3/8/8/8/4K3 w - - 0 1", " depth 50 ", nullptr },
         { "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", " score mate 1 ", "d1d8" },
         { "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", " depth 50 ", "0000" },
+        { middlegame, " depth 1 ", nullptr, "go infinite nodes 3000" },
+        { middlegame, " depth 1 ", nullptr, "go infinite",
+            "setoption name UCI_LimitStrength value true" },
     };
     for (const Case& c : cases) {
         for (const std::string end : { "stop", "end of input", "quit" }) {
-            SCOPED_TRACE(std::string(c.fen) + ", ended by " + end);
+            SCOPED_TRACE(std::string(c.fen) + ", " + c.go + ", ended by " + end);
             Engine_process engine;
-            ASSERT_TRUE(start_search(engine, c.fen, "go infinite"));
+            ASSERT_TRUE(start(engine));
+            if (c.option != nullptr) {
+                ASSERT_TRUE(engine.send_line(c.option));
+            }
+            ASSERT_TRUE(engine.send_line("position fen " + std::string(c.fen)));
+            ASSERT_TRUE(engine.send_line(c.go));
             ASSERT_TRUE(engine
                             .read_until(
                                 [&](const std::string& line) {
@@ -128,7 +132,10 @@ TEST(GuiPromises, AnalysisNeverAnswersBeforeStop)
                             .has_value());
             ASSERT_TRUE(engine.send_line("isready"));
             ASSERT_TRUE(engine.read_until_prefix("readyok ", answer_within).has_value());
-            EXPECT_EQ(engine.output().find("bestmove"), std::string::npos) << "answered unasked";
+            if (engine.output().find("bestmove") != std::string::npos) {
+                ADD_FAILURE() << "answered unasked";
+                continue;
+            }
 
             if (end == "quit") {
                 ASSERT_TRUE(engine.send_line("quit"));
@@ -177,6 +184,29 @@ TEST(GuiPromises, NodeLimitedSearchesRepeatExactly)
         outputs.push_back(reports);
     }
     EXPECT_EQ(outputs[0], outputs[1]);
+}
+
+// A Move Overhead larger than the time given leaves nothing to spend, yet the answer is still a
+// searched move, not a guess.
+TEST(GuiPromises, MoveOverheadBeyondTheTimeGivenStillSearchesDepthOne)
+{
+    const char* middlegame = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    for (const char* overhead : { "1000", "5000" }) {
+        for (const char* go : { "go movetime 500", "go wtime 800 btime 800 winc 100 binc 100" }) {
+            SCOPED_TRACE(std::string(go) + ", Move Overhead " + overhead);
+            Engine_process engine;
+            ASSERT_TRUE(start(engine));
+            ASSERT_TRUE(
+                engine.send_line(std::string("setoption name Move Overhead value ") + overhead));
+            const std::vector<std::string> lines
+                = search(engine, { "position fen " + std::string(middlegame), go });
+            ASSERT_FALSE(lines.empty());
+            const std::vector<Iteration> reports = iterations(lines);
+            ASSERT_FALSE(reports.empty()) << "no iteration finished";
+            EXPECT_EQ(reports.front().depth, 1);
+            expect_legal_bestmove(middlegame, lines.back());
+        }
+    }
 }
 
 TEST(GuiPromises, MateLimitFindsTheMateWithinItsPlies)

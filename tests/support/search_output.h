@@ -35,6 +35,16 @@ inline std::vector<std::string> words_of(const std::string& line)
     return words;
 }
 
+// How many times `word` occurs in `text`, overlapping or not.
+inline int count_of(std::string_view text, std::string_view word)
+{
+    int count = 0;
+    for (std::size_t at = text.find(word); at != std::string_view::npos;
+         at = text.find(word, at + 1))
+        ++count;
+    return count;
+}
+
 // The report written after each finished iteration: "info  nps N depth D seldepth S score cp X
 // nodes N pv m1 m2 ...".
 inline bool is_iteration_report(std::string_view line) { return line.starts_with("info  nps "); }

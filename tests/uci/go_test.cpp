@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "board/board.h"
 #include "uci/go.h"
+#include "uci/options.h"
 #include "uci/position.h"
 
 namespace {
@@ -96,6 +98,114 @@ TEST(GoAllotment, HardLimitStaysWithinWhatTheGuiGave)
             EXPECT_LE(allotment.hard_limit, clock / 2);
         }
     }
+}
+
+// The options that shape the time a move takes, set for one test and put back after it, so
+// that no other test sees them.
+class Time_options {
+public:
+    Time_options(int overhead_ms, int slow_mover_percent)
+        : saved_(engine_options)
+    {
+        engine_options.move_overhead_ms = overhead_ms;
+        engine_options.slow_mover_percent = slow_mover_percent;
+    }
+    ~Time_options() { engine_options = saved_; }
+    Time_options(const Time_options&) = delete;
+    Time_options& operator=(const Time_options&) = delete;
+
+private:
+    Engine_options saved_;
+};
+
+// Move Overhead comes off the move time and the mover's clock before anything else: the hard
+// limit never passes what is left, and at 0 every figure is the one above.
+TEST(GoAllotment, MoveOverheadComesOffTheHardLimit)
+{
+    struct Case {
+        const char* line;
+        Colour to_move;
+        double hard_limit[3]; // at overheads 0, 100 and 1000 ms; below 0: none
+    };
+    const int overheads_ms[3] = { 0, 100, 1000 };
+    const Case cases[] = {
+        { "go movetime 500", white, { 0.45, 0.36, 0 } },
+        { "go movetime 100", white, { 0.09, 0, 0 } },
+        { "go movetime 5000", white, { 4.95, 4.85, 3.95 } },
+        { "go movetime 0", white, { 0, 0, 0 } },
+        { "go movetime -20", white, { 0, 0, 0 } },
+        { "go wtime 1000 btime 1000 winc 2000 binc 2000", white, { 0.45, 0.36, 0 } },
+        { "go wtime 300000 btime 300000", white, { 149.95, 149.85, 148.95 } },
+        { "go wtime 90000 btime 200 winc 1000 binc 9000", black, { 0.09, 0, 0 } },
+        { "go wtime 2400 btime 90000", white, { 1.15, 1.05, 0.18 } },
+        { "go wtime 0 btime 5000 winc 1000", white, { 0, 0, 0 } },
+        { "go wtime -500 btime 5000", white, { 0, 0, 0 } },
+        { "go btime 6000", white, { -1, -1, -1 } },
+        { "go depth 20 movetime 100", white, { -1, -1, -1 } },
+        { "go infinite wtime 1000", white, { -1, -1, -1 } },
+        { "go nodes 5000", white, { -1, -1, -1 } },
+    };
+    history_count = 0;
+    for (int column = 0; column < 3; ++column) {
+        const Time_options options(overheads_ms[column], 100);
+        const double overhead = overheads_ms[column] / 1000.0;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(
+                std::string(c.line) + ", overhead " + std::to_string(overheads_ms[column]));
+            bitboard.colour_move = c.to_move;
+            parse_fresh(c.line);
+            const Allotment allotment = allot_time();
+            EXPECT_NEAR(allotment.hard_limit, c.hard_limit[column], 1e-9);
+            const double movetime = go_limits.movetime;
+            const double clock = c.to_move == white ? go_limits.wtime : go_limits.btime;
+            if (go_limits.depth != 255 || go_limits.infinite != 0) continue;
+            if (movetime >= 0) {
+                EXPECT_LE(allotment.hard_limit, std::max(0.0, movetime - overhead));
+            } else if (clock >= 0) {
+                EXPECT_LE(allotment.hard_limit, std::max(0.0, clock / 2 - overhead));
+            }
+        }
+    }
+}
+
+// Slow Mover scales the soft allotment of a clock, and only that: a move time is the GUI's
+// own figure, and the hard limit is what keeps the engine from losing on time.
+TEST(GoAllotment, SlowMoverScalesOnlyTheClocksSoftAllotment)
+{
+    struct Case {
+        const char* line;
+        std::uint16_t moves_played;
+        Colour to_move;
+        double time_limit_at_100; // -1: none
+        bool scaled;
+        int depth_limit = 50;
+    };
+    const Case cases[] = {
+        { "go wtime 60000 btime 60000", 100, white, 1.0, true },
+        { "go wtime 300000 btime 300000 winc 0 binc 0", 0, white, 5.0 / 3, true },
+        { "go wtime 1000 btime 90000 winc 9000 binc 3000", 0, black, (1.5 + 0.6) / 3, true },
+        { "go btime 90000 wtime 30000", 40, black, 90.0 / 40 / 3, true },
+        { "go movetime 3000", 0, white, 1.0, false },
+        { "go depth 5 wtime 1000 btime 1000", 0, white, -1, false, 5 },
+        { "go infinite", 0, white, -1, false },
+    };
+    for (const Case& c : cases) {
+        history_count = c.moves_played;
+        bitboard.colour_move = c.to_move;
+        double hard_limit_at_100 = 0;
+        for (const int percent : { 100, 50, 300 }) {
+            SCOPED_TRACE(std::string(c.line) + ", Slow Mover " + std::to_string(percent));
+            const Time_options options(0, percent);
+            parse_fresh(c.line);
+            const Allotment allotment = allot_time();
+            const double factor = c.scaled ? percent / 100.0 : 1.0;
+            EXPECT_NEAR(allotment.time_limit, c.time_limit_at_100 * factor, 1e-9);
+            if (percent == 100) hard_limit_at_100 = allotment.hard_limit;
+            EXPECT_EQ(allotment.hard_limit, hard_limit_at_100);
+            EXPECT_EQ(allotment.depth_limit, c.depth_limit);
+        }
+    }
+    history_count = 0;
 }
 
 // "go nodes" and "go mate" are usable limits: a node count on top of whatever else applies,
