@@ -258,7 +258,9 @@ std::span<const Book_entry> book_entries_for(u64 key)
     const auto [first, last]
         = std::equal_range(book_entries.begin(), book_entries.end(), Book_entry { key, 0, 0, 0 },
             [](const Book_entry& a, const Book_entry& b) { return a.key < b.key; });
-    return { first, last };
+    // A pointer and a count: the browser build's library has no span from two iterators.
+    return { book_entries.data() + (first - book_entries.begin()),
+        static_cast<std::size_t>(last - first) };
 }
 
 Move pick_book_move(u64 random, std::string& why)
