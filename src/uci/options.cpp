@@ -4,7 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <span>
+#include <ranges>
 #include <sstream>
 #include <vector>
 
@@ -109,10 +109,12 @@ std::vector<std::string> words_of(const std::string& line)
     return words;
 }
 
-std::string joined(std::span<const std::string> words)
+using Word = std::vector<std::string>::const_iterator;
+
+std::string joined(Word first, Word last)
 {
     std::string text;
-    for (const std::string& word : words) {
+    for (const std::string& word : std::ranges::subrange(first, last)) {
         if (!text.empty()) text += ' ';
         text += word;
     }
@@ -127,9 +129,9 @@ bool split_setoption(
     const auto name_word = std::find(words.begin(), words.end(), "name");
     if (name_word == words.end()) return false;
     const auto value_word = std::find(name_word + 1, words.end(), "value");
-    name = joined({ name_word + 1, value_word });
+    name = joined(name_word + 1, value_word);
     has_value = value_word != words.end();
-    if (has_value) value = joined({ value_word + 1, words.end() });
+    if (has_value) value = joined(value_word + 1, words.end());
     return true;
 }
 
