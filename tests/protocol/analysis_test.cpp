@@ -129,6 +129,44 @@ TEST(MultiPV, ThreeLinesAtEveryDepthFromTheStartPosition)
     EXPECT_EQ(bestmove_of(output.back()), by_depth.at(6).front().pv.front());
 }
 
+// The lines are the best root moves with their own scores: each line's score is what a search
+// of its move alone gives at that depth, and no move left out scores above the last line. A
+// bound kept at line 1's score instead of the last line's passes moves that fail low at it.
+TEST(MultiPV, LinesAreTheBestMovesEachSearchedAlone)
+{
+    constexpr int depth = 4;
+    constexpr std::size_t wanted = 3;
+    load(start_fen);
+    Engine_process engine;
+    ASSERT_TRUE(start(engine));
+    // Each move's score at every depth, from a new game restricted to that move.
+    std::map<std::string, std::vector<long>> alone;
+    for (const std::string& move : legal_moves()) {
+        const std::vector<std::string> output = search(engine,
+            { "ucinewgame", "position startpos",
+                "go depth " + std::to_string(depth) + " searchmoves " + move });
+        for (const Iteration& report : iterations(output))
+            alone[move].push_back(score_rank(report.score));
+        ASSERT_EQ(alone[move].size(), static_cast<std::size_t>(depth)) << move;
+    }
+
+    const std::vector<std::string> output = search(engine,
+        { "ucinewgame", set_multipv(wanted), "position startpos",
+            "go depth " + std::to_string(depth) });
+    for (const auto& [d, lines] : reports_by_depth(output)) {
+        SCOPED_TRACE("depth " + std::to_string(d));
+        ASSERT_EQ(lines.size(), wanted);
+        std::vector<long> best_alone;
+        for (const auto& [move, scores] : alone) best_alone.push_back(scores[d - 1]);
+        std::sort(best_alone.rbegin(), best_alone.rend());
+        for (std::size_t i = 0; i < wanted; ++i) {
+            const std::string& move = lines[i].pv.front();
+            EXPECT_EQ(score_rank(lines[i].score), alone.at(move)[d - 1]) << move;
+            EXPECT_EQ(score_rank(lines[i].score), best_alone[i]) << "line " << i + 1;
+        }
+    }
+}
+
 TEST(MultiPV, NoMoreLinesThanLegalMoves)
 {
     load(three_moves);
@@ -300,7 +338,7 @@ TEST(LinesDuringASearch, AreCarriedOutAfterItInOrder)
     EXPECT_TRUE(play(bestmove_of(*first))) << *first;
 
     const std::size_t from = engine.output().size();
-    const auto second = engine.read_until_prefix("bestmove ", 120s);
+    const auto second = engine.read_until_prefix("bestmove ", 30s);
     ASSERT_TRUE(second.has_value()) << "the go line sent during the search was lost";
     const std::vector<std::string> output
         = split_lines(std::string_view(engine.output()).substr(from));
