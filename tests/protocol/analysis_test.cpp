@@ -337,11 +337,9 @@ TEST(LinesDuringASearch, AreCarriedOutAfterItInOrder)
     load(middlegame_fen);
     EXPECT_TRUE(play(bestmove_of(*first))) << *first;
 
-    const std::size_t from = engine.output().size();
     const auto second = engine.read_until_prefix("bestmove ", 30s);
     ASSERT_TRUE(second.has_value()) << "the go line sent during the search was lost";
-    const std::vector<std::string> output
-        = split_lines(std::string_view(engine.output()).substr(from));
+    const std::vector<std::string> output = split_lines(after_line(engine.output(), "bestmove "));
     const auto by_depth = reports_by_depth(output);
     ASSERT_EQ(by_depth.size(), 3u);
     for (const auto& [depth, lines] : by_depth) {
@@ -370,12 +368,11 @@ TEST(LinesDuringASearch, ThoseMeantForASearchAreAnsweredAsBetweenSearches)
     ASSERT_TRUE(start_deep_search(engine));
     for (const char* line : { "ponderhit", "stop", "stop" }) ASSERT_TRUE(engine.send_line(line));
     ASSERT_TRUE(engine.read_until_prefix("bestmove ", 120s).has_value());
-    const std::size_t after = engine.output().size();
     ASSERT_TRUE(engine.send_line("isready"));
     ASSERT_TRUE(engine.read_until_prefix("readyok ").has_value());
     engine.close_input();
     EXPECT_EQ(engine.wait_exit(), transcript::input_ended);
-    EXPECT_EQ(engine.output().substr(after), transcript::unknown + transcript::readyok);
+    EXPECT_EQ(after_line(engine.output(), "bestmove "), transcript::unknown + transcript::readyok);
 }
 
 // The button empties the table as a new game does: the next search counts the same nodes as

@@ -127,6 +127,20 @@ inline std::string bestmove_of(std::string_view output)
     return "";
 }
 
+// What follows the first line that starts with `prefix` (everything when none does). The engine's
+// next lines may come in the same read as that line, so the output's size once the line is
+// read is no place to start from.
+inline std::string_view after_line(std::string_view output, std::string_view prefix)
+{
+    for (std::size_t start = 0; start < output.size();) {
+        const std::size_t end = std::min(output.find('\n', start), output.size());
+        if (output.substr(start).starts_with(prefix))
+            return output.substr(std::min(end + 1, output.size()));
+        start = end + 1;
+    }
+    return output;
+}
+
 // Starts an engine and waits until it has identified itself.
 inline bool start(Engine_process& engine)
 {
