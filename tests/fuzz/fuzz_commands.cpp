@@ -4,7 +4,8 @@
 // the command loop would hand it over (cut at a NUL, a carriage return before the line feed
 // dropped, an overlong line ending the input). Lines that end the process by design are kept
 // out: "quit" is dropped, and every "go" line is parsed for its limits but searched under a
-// small node limit (keeping a small depth or mate limit it gives), so each input finishes quickly.
+// small node limit (keeping a small depth or mate limit it gives, and its searchmoves), so each
+// input finishes quickly.
 // "setoption ... Hash value" is capped at 2 MB so the fuzzer does not spend its time allocating.
 // The board must satisfy its invariants after every "position" line and be the same after a search
 // as before it.
@@ -25,6 +26,7 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "board/keys.h"
 #include "board_invariants.h"
@@ -54,6 +56,17 @@ void silence_output_and_quiet_input()
     }
 }
 
+// The go line is read by searching for its keywords anywhere in it, so a word of the move list
+// that holds one ("xinfinite") would bring back a limit the rewrite below takes out.
+bool holds_go_keyword(const std::string& word)
+{
+    static constexpr const char* keywords[] = { "searchmoves", "ponder", "wtime", "btime", "winc",
+        "binc", "movestogo", "depth", "nodes", "mate", "movetime", "infinite" };
+    for (const char* keyword : keywords)
+        if (word.find(keyword) != std::string::npos) return true;
+    return false;
+}
+
 // The limits of a fuzzed "go" line, rewritten into a search that a node count bounds: the
 // clock would make runs differ, "infinite" would wait for a "stop" that never comes, and a
 // deep search of a malformed position can take far longer than the fuzzer should wait.
@@ -65,6 +78,10 @@ std::string bounded_go(const std::string& line)
     std::string bounded = "go nodes " + std::to_string(1 + sum % 4000);
     if (go_limits.depth != 255) bounded += " depth " + std::to_string(go_limits.depth % 8);
     if (go_limits.mate > 0) bounded += " mate " + std::to_string(1 + go_limits.mate % 3);
+    const std::vector<std::string> moves = parse_searchmoves(line);
+    if (!moves.empty()) bounded += " searchmoves";
+    for (const std::string& move : moves)
+        if (!holds_go_keyword(move)) bounded += " " + move;
     return bounded;
 }
 

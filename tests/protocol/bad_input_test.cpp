@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -40,9 +41,53 @@ std::string position_line_of_length(std::size_t length)
     return line;
 }
 
+// Every way a setoption line can go wrong for one option, its name written with blanks as
+// underscores: none of them is answered, and the engine stays ready.
+Row garbage_values_for(const char* row_name, const std::string& name)
+{
+    std::string odd_case = name;
+    for (std::size_t i = 0; i < odd_case.size(); i += 2)
+        odd_case[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(odd_case[i])));
+    std::string input = "uci\n";
+    for (const std::string& value : { " value x"s, " value -1"s, " value 99999999999999999999"s,
+             " value -99999999999999999999"s, " value"s, " value "s, ""s, " value 1.5"s,
+             " value \x01\xff"s, " value true false"s, " value <empty>"s })
+        input += "setoption name " + name + value + "\nsetoption name " + odd_case + value + "\n";
+    input += "setoption " + name + " value 3\nsetoption name\nsetoption value 3\nisready\n";
+    return { row_name, input, uci_answer + readyok, input_ended };
+}
+
 std::vector<Row> transcript_cases()
 {
     return {
+        garbage_values_for("setoption_MultiPV", "MultiPV"),
+        garbage_values_for("setoption_Clear_Hash", "Clear Hash"),
+        garbage_values_for("setoption_Ponder", "Ponder"),
+        garbage_values_for("setoption_Move_Overhead", "Move Overhead"),
+        garbage_values_for("setoption_Slow_Mover", "Slow Mover"),
+        garbage_values_for("setoption_UCI_LimitStrength", "UCI_LimitStrength"),
+        garbage_values_for("setoption_UCI_Elo", "UCI_Elo"),
+        garbage_values_for("setoption_OwnBook", "OwnBook"),
+        garbage_values_for("setoption_Book_File", "Book File"),
+        // Depth 0 names the first move of the root list at once: the listed legal moves in
+        // their generation order, or the whole list when none of them is legal.
+        { "searchmoves_garbage_only",
+            "uci\nposition startpos\ngo depth 0 searchmoves zzzz e2e9 "
+            "a1a1 e7e5 E2E4 e2e4e2e4 \x01\xff\nisready\n"s,
+            uci_answer + "bestmove b1a3\n" + readyok, input_ended },
+        { "searchmoves_garbage_beside_a_legal_move",
+            "uci\nposition startpos\ngo depth 0 searchmoves zzzz g1f3 e2e9 g1f3\nisready\n",
+            uci_answer + "bestmove g1f3\n" + readyok, input_ended },
+        { "searchmoves_of_hundreds_of_words",
+            "uci\nposition startpos\ngo depth 0 searchmoves" + shuffle_moves(2000) + "\nisready\n",
+            uci_answer + "bestmove g1f3\n" + readyok, input_ended },
+        { "searchmoves_without_a_move_to_make",
+            "uci\nposition fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\ngo depth 0 searchmoves h8g8\n"
+            "isready\n",
+            uci_answer + "bestmove 0000\n" + readyok, input_ended },
+        // A move list is no limit.
+        { "searchmoves_alone_is_no_limit", "uci\nposition startpos\ngo searchmoves e2e4\nisready\n",
+            uci_answer + "Quill: illegal go command. I am terminated.\n", quit },
         // Each bad move is skipped against the unchanged board; the moves after it still fit.
         { "illegal_moves", "position startpos moves e2e5 e1e2 e1g1 e2e4 e7e5 g1f3\nisready\n",
             moves_error + moves_error + moves_error + readyok, input_ended },
@@ -152,6 +197,10 @@ std::vector<Search_case> search_cases()
         { "1202_moves_then_a_search",
             "position startpos moves" + shuffle_moves(1200) + " e2e4 e7e5", test_support::start_fen,
             shuffle_moves(1200) + " e2e4 e7e5", "go depth 2", 2 },
+        { "searchmoves_only_garbage", "position startpos", test_support::start_fen, "",
+            "go depth 2 searchmoves zzzz e2e9 a1a1 e7e5 \x01", 2 },
+        { "searchmoves_garbage_beside_legal_moves", "position startpos moves e2e4",
+            test_support::start_fen, "e2e4", "go searchmoves e2e4 e7e9 g8f6 g8f6 depth 2", 2 },
         // No number: a time limit of 0, so the time rule ends the search after depth 4.
         { "go_movetime_x", "position startpos", test_support::start_fen, "", "go movetime x", 4 },
         // Negative clocks: a negative allotment, and a spent clock gives a hard limit of 0; the

@@ -18,34 +18,6 @@ using namespace test_support;
 using namespace std::chrono_literals;
 using transcript::uci_answer;
 
-// A rich middlegame: deep iterations take long enough for the input poll to come round.
-constexpr const char* middlegame_fen
-    = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
-
-// Waits until the engine has finished an iteration of at least `depth`, so a deep search is
-// well under way and polls its input.
-bool wait_for_depth(Engine_process& engine, int depth);
-
-// The poll reads input only every 50001 White nodes: lines sent during the search are sent once
-// an infinite search of a middlegame has finished depth 5, well past the first poll.
-bool start_deep_search(Engine_process& engine)
-{
-    return start(engine) && engine.send_line(std::string("position fen ") + middlegame_fen)
-        && engine.send_line("go infinite") && wait_for_depth(engine, 5);
-}
-
-bool wait_for_depth(Engine_process& engine, int depth)
-{
-    return engine
-        .read_until(
-            [depth](const std::string& line) {
-                const auto report = iteration_of(line);
-                return report && report->depth >= depth;
-            },
-            120s)
-        .has_value();
-}
-
 TEST(SearchProtocol, GoWithoutAUsableLimitEndsTheEngine)
 {
     for (const char* go : { "go winc 1000 binc 1000", "go", "go depth 255", "go movestogo 30" }) {

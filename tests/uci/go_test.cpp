@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "uci/go.h"
@@ -285,6 +286,48 @@ TEST(GoParsing, NumbersAreDelimitedAsTheProtocolLinesAreWritten)
     EXPECT_EQ(go_limits.movestogo, 44);
     parse_fresh("go depth 99999999999999999999999");
     EXPECT_EQ(go_limits.depth, 255);
+}
+
+// The move list runs from "searchmoves" to the next keyword or the end of the line, words taken
+// as they are: which of them are legal moves is the search's question, not the parser's.
+TEST(GoParsing, SearchmovesListEndsAtTheNextKeyword)
+{
+    using Moves = std::vector<std::string>;
+    const struct {
+        const char* line;
+        Moves moves;
+    } cases[] = {
+        { "go searchmoves e2e4 d2d4", { "e2e4", "d2d4" } },
+        { "go depth 5 searchmoves e2e4 d2d4 movetime 100", { "e2e4", "d2d4" } },
+        { "go searchmoves g1f3 infinite", { "g1f3" } },
+        { "go searchmoves e7e8q wtime 100 btime 100", { "e7e8q" } },
+        { "go ponder searchmoves e2e4 movestogo 3", { "e2e4" } },
+        { "go searchmoves   e2e4    g1f3  ", { "e2e4", "g1f3" } },
+        { "go searchmoves zzzz E2E4 e2e9 \x01", { "zzzz", "E2E4", "e2e9", "\x01" } },
+        { "go searchmoves e2e4 searchmoves d2d4", { "e2e4" } },
+        { "go searchmoves depth 3", {} },
+        { "go searchmoves", {} },
+        { "go depth 3", {} },
+        { "go searchmovese2e4 depth 3", {} },
+        { "searchmoves e2e4", { "e2e4" } },
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_searchmoves(c.line), c.moves) << c.line;
+}
+
+// A move list after a number that reads to the end of the line does not change the number.
+TEST(GoParsing, SearchmovesBesideTheLimits)
+{
+    parse_fresh("go depth 4 searchmoves d2d4 c2c4");
+    EXPECT_EQ(go_limits.depth, 4);
+    parse_fresh("go searchmoves d2d4 c2c4 depth 6");
+    EXPECT_EQ(go_limits.depth, 6);
+    parse_fresh("go movetime 300 searchmoves d2d4");
+    EXPECT_EQ(go_limits.movetime, 0.3);
+    parse_fresh("go searchmoves e2e4 wtime 1000 btime 2000");
+    EXPECT_EQ(go_limits.wtime, 1.0);
+    EXPECT_EQ(go_limits.btime, 2.0);
+    parse_fresh("go searchmoves e2e4 infinite");
+    EXPECT_EQ(go_limits.infinite, 1);
 }
 
 } // namespace
