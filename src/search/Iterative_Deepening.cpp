@@ -42,9 +42,21 @@ template <Colour us> Move first_legal_move(const Move_list& list)
     return no_move;
 }
 
+// Read as "position ... moves" reads a move: the four square characters, then a fifth that only
+// a promotion heeds ('q' or none: the queen).
+bool names_move(const std::string& word, Move move)
+{
+    const Move_text text = move_text(move);
+    if (word.size() < 4 || word.compare(0, 4, text.chars, 4) != 0) return false;
+    const char asked = word.size() >= 5 && word[4] != 'q' ? word[4] : 'q';
+    const char promoted = is_promotion(move_kind(move)) ? text.chars[4] : 'q';
+    return asked == promoted;
+}
+
 bool is_named(Move move, const std::vector<std::string>& names)
 {
-    return std::find(names.begin(), names.end(), move_text(move).c_str()) != names.end();
+    return std::any_of(names.begin(), names.end(),
+        [move](const std::string& word) { return names_move(word, move); });
 }
 
 // Keeps the named legal moves in their generation order, captures still ahead of the rest.

@@ -258,6 +258,10 @@ std::vector<Searchmoves_case> searchmoves_cases()
             { "e7e5", "e7e6" }, 1, nullptr },
         { "promotion_to_a_knight", 1, "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "",
             "go depth 3 searchmoves a7a8n e1d1", { "a7a8n", "e1d1" }, 1, nullptr },
+        // As "position ... moves" reads them: no letter promotes to a queen, and a letter after
+        // a move that does not promote is passed over.
+        { "written_as_position_reads_them", 1, "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "",
+            "go depth 3 searchmoves a7a8 e1d1q", { "a7a8q", "e1d1" }, 1, nullptr },
         { "castling", 1, "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "",
             "go depth 2 searchmoves e1c1 e1g1", { "e1c1", "e1g1" }, 1, nullptr },
         { "two_lines_of_three_moves", 2, start, "", "go depth 4 searchmoves a2a3 b2b3 c2c3",
