@@ -38,13 +38,15 @@ actual=$(node tests/web/run-tool.mjs build-web/quill-bench.js \
 echo "web bench signature under Node: expected $expected, got $actual"
 [ -n "$expected" ] && [ "$expected" = "$actual" ] || fail "the WebAssembly bench signature differs"
 
-cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILL_TESTS=ON
 cmake --build "$linux_build" -j "$jobs"
 
-# Every protocol suite but the soak, expecting the native engine's bytes, through the host.
+# Every protocol suite but the soak, expecting the native engine's bytes, through the host. The
+# opening book's suite stays out: the engine in a browser tab has no file system to read a book
+# from, and the page offers none.
 export QUILL_ENGINE_COMMAND="node $root/tests/web/engine-host.mjs $root/build-web/quill.js"
 ctest --test-dir "$linux_build" --output-on-failure -j "$jobs" --timeout 600 --no-tests=error \
-    -L '^protocol$'
+    -L '^protocol$' -E '^OwnBook\.'
 unset QUILL_ENGINE_COMMAND
 engine_done=$SECONDS
 
