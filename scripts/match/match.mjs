@@ -67,14 +67,14 @@ class EngineError extends Error {
 // One UCI engine as a child process. Lines other than "info" are kept until a waiter takes them;
 // the arrival time of the last line is kept so a move's time excludes our own processing.
 class Engine {
-    constructor(spec, label) {
-        this.spec = spec;
+    constructor(setup, label) {
+        this.setup = setup;
         this.label = label;
         this.alive = false;
     }
 
     async start() {
-        const [cmd, ...args] = this.spec.argv;
+        const [cmd, ...args] = this.setup.argv;
         this.buffer = [];
         this.waiter = null;
         this.exitMessage = '';
@@ -92,7 +92,7 @@ class Engine {
         await this.waitFor((l) => l.trim() === 'uciok', 10000);
         this.name = this.buffer.find((l) => l.startsWith('id name '))?.slice(8).trim() ?? cmd;
         const announced = this.buffer.filter((l) => l.startsWith('option name '));
-        for (const [name, value] of this.spec.options) {
+        for (const [name, value] of this.setup.options) {
             if (!announced.some((l) => l.slice(12).startsWith(name + ' type')))
                 console.log(`warning: ${this.label} (${this.name}) has no option "${name}"`);
             this.send(`setoption name ${name} value ${value}`);
@@ -393,19 +393,19 @@ async function runMatch(opts) {
     const seed = opts.seed ?? Date.now() % 2147483647;
     const random = mulberry32(seed);
     const order = OPENINGS.map((o) => [random(), o]).sort((x, y) => x[0] - y[0]).map(([, o]) => o);
-    const labels = opts.engines.map((spec) => spec.options.map(([n, v]) => ` ${n}=${v}`).join(''));
+    const labels = opts.engines.map((setup) => setup.options.map(([n, v]) => ` ${n}=${v}`).join(''));
     if (opts.pgn) writeFileSync(opts.pgn, '');
     const games = [];
     let nextGame = 0;
     let names = null;
     const worker = async () => {
-        const pair = opts.engines.map((spec, k) => new Engine(spec, 'AB'[k]));
+        const pair = opts.engines.map((setup, k) => new Engine(setup, 'AB'[k]));
         for (;;) {
             for (const e of pair) {
                 if (e.alive) continue;
                 await e.start().catch((err) => {
                     pair.forEach((x) => x.alive && x.kill());
-                    fail(`engine ${e.label} (${e.spec.argv.join(' ')}) did not start: ${err.message}`);
+                    fail(`engine ${e.label} (${e.setup.argv.join(' ')}) did not start: ${err.message}`);
                 });
             }
             names ??= pair.map((e, k) => e.name + labels[k]);
@@ -438,7 +438,7 @@ async function runMatch(opts) {
         });
     console.log(`${opts.games} games at ${opts.tcText}, seed ${seed}, concurrency ${opts.concurrency}`);
     await Promise.all(Array.from({ length: Math.min(opts.concurrency, Math.max(1, opts.games)) }, worker));
-    opts.engines.forEach((spec, k) => console.log(`${'AB'[k]} = ${names[k]} (${spec.argv.join(' ')})`));
+    opts.engines.forEach((setup, k) => console.log(`${'AB'[k]} = ${names[k]} (${setup.argv.join(' ')})`));
     if (games.length) printSummary(games, names, opts);
 }
 
