@@ -4,7 +4,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <ranges>
 #include <sstream>
 #include <vector>
 
@@ -114,9 +113,9 @@ using Word = std::vector<std::string>::const_iterator;
 std::string joined(Word first, Word last)
 {
     std::string text;
-    for (const std::string& word : std::ranges::subrange(first, last)) {
+    for (Word word = first; word != last; ++word) {
         if (!text.empty()) text += ' ';
-        text += word;
+        text += *word;
     }
     return text;
 }

@@ -207,10 +207,13 @@ TEST_F(OwnBook, ABrokenBookIsReportedOnceAndPlayedWithout)
     const struct {
         std::string path;
         std::string why;
+        std::string windows_why = ""; // the Windows engine's, where it differs
     } cases[] = {
         { missing, "book file " + missing + " not found" },
         { directory, "book file " + directory + " is a directory" },
-        { "/dev/zero", "book file /dev/zero is not a regular file" },
+        // Under Windows the path names no device at all.
+        { "/dev/zero", "book file /dev/zero is not a regular file",
+            "book file /dev/zero not found" },
         { huge, "book file " + huge + " is too big (268435472 bytes, at most 268435456)" },
         { empty, "book file " + empty + " is empty" },
         { truncated,
@@ -221,7 +224,9 @@ TEST_F(OwnBook, ABrokenBookIsReportedOnceAndPlayedWithout)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const std::string said = "info string " + c.why + ": playing without the book\n";
+        const bool windows = engine_command().front() == "wine";
+        const std::string why = windows && !c.windows_why.empty() ? c.windows_why : c.why;
+        const std::string said = "info string " + why + ": playing without the book\n";
         Engine_process engine;
         ASSERT_TRUE(start_with_book(engine, c.path));
         for (const char* go : { "go depth 3", "go movetime 100", "go depth 2" }) {
