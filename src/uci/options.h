@@ -19,6 +19,8 @@ struct Engine_options {
     // A Polyglot opening book to answer from.
     bool own_book = false;
     std::string book_file;
+
+    friend bool operator==(const Engine_options&, const Engine_options&) = default;
 };
 
 extern Engine_options engine_options;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "hash/hash.h"
@@ -150,6 +151,29 @@ TEST_F(SetOption, NoOptionChangesForALineThatNamesNone)
         EXPECT_EQ(now.own_book, untouched.own_book) << line;
         EXPECT_EQ(now.book_file, untouched.book_file) << line;
     }
+}
+
+// The defaults the "uci" reply announces are the options a fresh engine plays with: set to them,
+// every option is back where it started.
+TEST_F(SetOption, TheAnnouncedDefaultsAreTheOptionsOfAFreshEngine)
+{
+    engine_options = before_each_line();
+    std::istringstream reply(transcript::uci_answer);
+    int defaults = 0;
+    for (std::string line; std::getline(reply, line);) {
+        const std::size_t type = line.find(" type ");
+        const std::size_t value = line.find(" default ");
+        if (line.rfind("option name ", 0) != 0 || value == std::string::npos) continue;
+        const std::string name = line.substr(12, type - 12);
+        if (name == "Hash") continue;
+        const std::size_t end = line.find(" min ", value);
+        const std::string text
+            = line.substr(value + 9, end == std::string::npos ? end : end - value - 9);
+        EXPECT_EQ(dispatch("setoption name " + name + " value " + text), "") << line;
+        ++defaults;
+    }
+    EXPECT_EQ(defaults, 8);
+    EXPECT_TRUE(engine_options == Engine_options {});
 }
 
 class ClearHash : public ::testing::Test {
