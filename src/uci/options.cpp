@@ -63,6 +63,8 @@ void set_book_file(const std::string& value)
     forget_book();
 }
 
+void set_chess960(const std::string& value) { engine_options.chess960 = value == "true"; }
+
 void press_clear_hash(const std::string&) { clear_table_for_new_game(); }
 
 // Hash has no setter here: its reading of the whole line is older than the table and kept as is.
@@ -77,6 +79,7 @@ constexpr Option options[] = {
     { "UCI_Elo", Option_type::spin, "1600", weakest_elo, strongest_elo, set_elo },
     { "OwnBook", Option_type::check, "false", 0, 0, set_own_book },
     { "Book File", Option_type::string, "", 0, 0, set_book_file },
+    { "UCI_Chess960", Option_type::check, "false", 0, 0, set_chess960 },
 };
 
 const char* type_name(Option_type type)

@@ -27,7 +27,8 @@ bool book_ready()
 
 bool answer_from_book()
 {
-    if (!engine_options.own_book || !book_ready()) return false;
+    // A Polyglot book holds standard chess: in a Chess960 game it has nothing to say.
+    if (!engine_options.own_book || engine_options.chess960 || !book_ready()) return false;
     std::string why;
     const Move move = pick_book_move(why);
     if (move == no_move) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/move.h"
 #include "board/types.h"
 
 inline constexpr int history_size = 1000;
@@ -16,6 +17,10 @@ extern std::uint16_t history_count;
 // A game that starts at the position on the board: its key first, then small distinct values
 // that no real key will equal.
 void reset_game_history();
+
+// Move text as the interface reads and writes it: castling as the king taking its own rook
+// (e1h1) while UCI_Chess960 is on, as the king's move (e1g1) otherwise.
+Move_text uci_move_text(Move m);
 
 void parse_position(const std::string& line);
 void text_to_move(const std::string& text);
