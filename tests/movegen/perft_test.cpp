@@ -82,6 +82,8 @@ const std::vector<Perft_case> chess960_castling_cases {
         { 20, 578, 11331, 319299 }, true },
     { "long_path_attacked_by_a_pawn", "1k6/8/8/8/8/8/3p4/1K5R w H - 0 1", { 16, 137, 1853, 17999 },
         true },
+    // The rook lands on f1 with check: the replies are those out of check.
+    { "castling_gives_check", "5k2/8/8/8/8/8/8/1K1R4 w D - 0 1", { 18, 79, 1434, 7721 }, true },
     { "king_between_its_rooks", "rkr5/pppppppp/8/8/8/8/PPPPPPPP/RKR5 w CAca - 0 1",
         { 22, 484, 10720, 237384 }, true },
 };
