@@ -34,7 +34,11 @@ const app = {
     },
     changed: () => address.write(app.board.game, app.result()),
     mode_to,
-    result: () => (app.mode === 'play' && play.result ? play.result : app.board.game.result()?.score ?? '*'),
+    result: () => {
+        const game = app.board.game;
+        if (app.mode === 'play' && play.result) return play.result;
+        return game.result()?.score ?? (game.moves.length ? game.declared : '*');
+    },
     analyse: (game) => {
         mode_to('analyse');
         analysis.load(game);

@@ -115,6 +115,8 @@ export class Game {
         this.moves = [];
         /** @type {Record<string, string>} the tags of a game read from PGN: its players, event... */
         this.headers = {};
+        /** the result a PGN gave the game, which may end by resignation or agreement */
+        this.declared = '*';
     }
 
     static standard() {
@@ -157,6 +159,7 @@ export class Game {
         }
         for (const [name, value] of parsed.headers)
             if (!['FEN', 'SetUp', 'Variant', 'Result'].includes(name)) game.headers[name] = value;
+        game.declared = parsed.headers.get('Result') ?? '*';
         return { game, headers: parsed.headers };
     }
 
@@ -280,15 +283,18 @@ export class Game {
         /** @type {Played} */
         const played = { move, uci: this.uci_of(before, move), san, squares: this.board_squares(before, move), after };
         this.moves.push(played);
+        this.declared = '*';
         return played;
     }
 
     undo() {
+        this.declared = '*';
         return this.moves.pop() ?? null;
     }
 
     /** @param {number} ply keeps the moves before it */
     truncate(ply) {
+        if (ply < this.moves.length) this.declared = '*';
         this.moves.length = Math.min(this.moves.length, ply);
     }
 
@@ -296,6 +302,7 @@ export class Game {
         const game = new Game(this.start, this.chess960);
         game.moves = this.moves.slice();
         game.headers = { ...this.headers };
+        game.declared = this.declared;
         return game;
     }
 
