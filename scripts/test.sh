@@ -48,7 +48,11 @@ stage_done fuzz-replay
 scripts/test-windows.sh
 stage_done windows
 
-# The packages, from a build for any processor and from the Windows build above.
+# The 64-bit ARM programs, cross-built and tested under qemu against the Release build above.
+scripts/test-arm64.sh
+stage_done arm64
+
+# The packages, from a build for any processor and from the Windows and ARM builds above.
 scripts/test-packages.sh
 stage_done packages
 
