@@ -3,7 +3,7 @@
 # them here under qemu-user, with Debian's arm64 C and C++ libraries: the bench signature, perft
 # from the start to depth 5 and on three more positions against the Linux build, and every
 # protocol suite through the emulated engine. The protocol suites and the perft comparison come
-# from the Linux Release build in build/ (or QUILL_LINUX_BUILD), which this script brings up to
+# from the Linux Release build in build/ (the release preset), which this script brings up to
 # date. Anything missing is an error, never a skip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,6 @@ trap 'echo "test-arm64: failed at line $LINENO" >&2' ERR
 
 jobs=$(nproc)
 root=$PWD
-linux_build=${QUILL_LINUX_BUILD:-build}
 started=$SECONDS
 emulator=qemu-aarch64-static
 
@@ -39,16 +38,11 @@ done
 machine=$(od -An -j18 -N2 -tu2 build-arm64/quill | tr -d ' ')
 [ "$machine" = 183 ] || fail "build-arm64/quill is not a 64-bit ARM program (ELF machine $machine)"
 
-cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILL_TESTS=ON
-cmake --build "$linux_build" -j "$jobs"
+cmake --preset release
+cmake --build --preset release
 build_done=$SECONDS
 
-expected=$(tr -d '[:space:]' <bench/signature)
-actual=$("$emulator" build-arm64/quill-bench | awk -F: '/^Nodes searched/ { gsub(/ /, "", $2); print $2 }')
-echo "arm64 bench signature: expected $expected, got $actual"
-[ -n "$expected" ] || fail "bench/signature is empty"
-[ -n "$actual" ] || fail "quill-bench printed no node count"
-[ "$expected" = "$actual" ] || fail "the arm64 quill-bench signature differs"
+scripts/check-signature.sh arm64 "$emulator" build-arm64/quill-bench
 
 start_total=$("$emulator" build-arm64/quill-perft 5 | awk '/^Nodes searched/ { print $NF }')
 echo "arm64 perft 5 from the start: $start_total"
@@ -62,7 +56,7 @@ for fen in "${perft_positions[@]}"; do
     # shellcheck disable=SC2086 # the FEN goes in as words, as the tool takes it
     arm64=$("$emulator" build-arm64/quill-perft 3 $fen)
     # shellcheck disable=SC2086
-    linux=$("$linux_build"/quill-perft 3 $fen)
+    linux=$(build/quill-perft 3 $fen)
     [ -n "$linux" ] && [ "$arm64" = "$linux" ] || fail "perft differs for '$fen'"
 done
 echo "perft: the arm64 quill-perft and the Linux one agree on ${#perft_positions[@]} positions"
@@ -70,7 +64,7 @@ echo "perft: the arm64 quill-perft and the Linux one agree on ${#perft_positions
 # Every protocol suite (the soak stays out, as in the quick Linux run), expecting the same bytes
 # as from the Linux engine: the harness starts the engine through the emulator.
 export QUILL_ENGINE_COMMAND="$emulator $root/build-arm64/quill"
-ctest --test-dir "$linux_build" --output-on-failure -j "$jobs" --timeout 600 --no-tests=error \
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 --no-tests=error \
     -L '^protocol$'
 unset QUILL_ENGINE_COMMAND
 
