@@ -130,6 +130,17 @@ for engine in quill quill-modern; do
 done
 read_manual "$linux/share/man/man6/quill.6" "$linux/bin/quill"
 
+# "cmake --install" into a prefix of the user's gives the programs and the manual page, nothing of
+# the packages' own.
+cmake --install build-package --prefix "$work/prefix" >/dev/null
+installed=$(cd "$work/prefix" && find . ! -type d | sed 's|^\./||' | sort)
+expected=$(printf '%s\n' bin/quill bin/quill-modern bin/quill-perft bin/quill-bench bin/quill-eval \
+    share/man/man6/quill.6 | sort)
+[ "$installed" = "$expected" ] || fail "cmake --install gives:
+$installed
+instead of:
+$expected"
+
 # The Debian package: the programs in /usr/games, one manual page for all of them.
 debian_files=(usr/share/man/man6/quill.6.gz usr/share/doc/quill/copyright
     usr/share/doc/quill/changelog.gz)
