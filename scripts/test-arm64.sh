@@ -57,7 +57,7 @@ for fen in "${perft_positions[@]}"; do
     arm64=$("$emulator" build-arm64/quill-perft 3 $fen)
     # shellcheck disable=SC2086
     linux=$(build/quill-perft 3 $fen)
-    [ -n "$linux" ] && [ "$arm64" = "$linux" ] || fail "perft differs for '$fen'"
+    if [ -z "$linux" ] || [ "$arm64" != "$linux" ]; then fail "perft differs for '$fen'"; fi
 done
 echo "perft: the arm64 quill-perft and the Linux one agree on ${#perft_positions[@]} positions"
 
