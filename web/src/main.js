@@ -86,6 +86,7 @@ function mode_to(next) {
     if (app.mode === next) return;
     const previous = app.mode;
     app.mode = next;
+    document.body.dataset.mode = next;
     for (const mode of /** @type {Mode[]} */ (['play', 'analyse', 'review'])) {
         $(`tab-${mode}`).classList.toggle('active', mode === next);
         $(`${mode}-panel`).hidden = mode !== next;
@@ -119,6 +120,7 @@ if (import.meta.env.MODE !== 'production') {
 setInterval(() => play.tick(), 100);
 app.board.redraw();
 $('eval-bar').style.visibility = 'hidden';
+document.body.dataset.mode = app.mode;
 address.read();
 
 if (!window.crossOriginIsolated || typeof SharedArrayBuffer !== 'function') {
