@@ -31,6 +31,7 @@ test('an address with #fen= or #pgn= opens that board, and the address follows t
     assert.deepEqual(current.moves, ['e4', 'e5', 'Nf3', 'Nc6', 'Bb5', 'a6']);
     // A move on the board, then the address reopened: the same game.
     await click_move(page, 'b5a4');
+    await wait_for_state(page, (s) => s.moves.length === 7, { what: 'the move on the board' });
     const address = await page.evaluate(() => location.href);
     assert.match(decodeURIComponent(address.split('#')[1]), /^pgn=1\. e4 e5 2\. Nf3 Nc6 3\. Bb5 a6 4\. Ba4 \*$/);
     await page.goto('about:blank');
@@ -62,7 +63,7 @@ test('a garbage fragment opens the start position with a message, at opening and
     assert.match(await page.textContent('#status'), /encoding is broken/);
     // The page works on: a move on the board.
     await click_move(page, 'e2e4');
-    assert.deepEqual((await state(page)).moves, ['e4']);
+    await wait_for_state(page, (s) => s.moves.length === 1 && s.moves[0] === 'e4', { what: 'e4 on the board' });
     assert.deepEqual(problems, []);
     await page.close();
 });
