@@ -39,8 +39,7 @@ const Castling_text_case castling_text_cases[] {
         { "e8b8", "e8g8" } },
     { "standard_start", true,
         "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1h1 f8c5 d2d3", { "e8h8" } },
-    { "option_off", false, "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6",
-        { "e1g1" } },
+    { "option_off", false, "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6", { "e1g1" } },
 };
 
 class Chess960Text : public testing::TestWithParam<Castling_text_case> { };
@@ -82,6 +81,6 @@ TEST_P(Chess960Text, RootMovesBestMoveAndPonderInTheGamesText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, Chess960Text, testing::ValuesIn(castling_text_cases),
-    [](const testing::TestParamInfo<Castling_text_case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Castling_text_case>& param) { return param.param.name; });
 
 } // namespace
