@@ -3,7 +3,7 @@
 # checked against an independent engine in its Chess960 mode when one is installed (Debian's
 # stockfish), and its speed on them against standard positions searched to the same depth. The
 # two sets alternate run by run so that a busy machine weighs on both alike; the medians of
-# their leaves per second and the ratio 960 / standard are printed.
+# their leaves per second of processor time and the ratio 960 / standard are printed.
 #
 #   scripts/chess960-perft.sh [BUILD_DIR] [RUNS]      (defaults: build, 5)
 set -euo pipefail
@@ -49,17 +49,21 @@ else
     echo "no independent engine installed: counts not cross-checked"
 fi
 
+# Leaves per second of processor time (user and system), which a busy machine distorts less
+# than the time on the clock.
 rate() { # entries...
-    local leaves=0 start end entry
-    start=$(date +%s%N)
-    for entry in "$@"; do leaves=$((leaves + $(count "${entry%|*}" "${entry#*|}"))); done
-    end=$(date +%s%N)
-    echo $((leaves * 1000000000 / (end - start)))
+    local leaves=0 entry seconds
+    seconds=$( { TIMEFORMAT='%U %S'; time {
+        for entry in "$@"; do count "${entry%|*}" "${entry#*|}" >> "$work/leaves"; done
+    }; } 2>&1 >/dev/null | awk '{ print $1 + $2 }')
+    leaves=$(awk '{ s += $1 } END { print s }' "$work/leaves")
+    rm -f "$work/leaves"
+    awk -v l="$leaves" -v s="$seconds" 'BEGIN { printf "%d\n", l / s }'
 }
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
 for _ in $(seq "$runs"); do
     rate "${standard[@]}" >> "$work/standard"
     rate "${chess960[@]}" >> "$work/chess960"
