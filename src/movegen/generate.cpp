@@ -187,9 +187,8 @@ static_assert(rank_span(6, 4) == 0x70 && rank_span(0, 7) == 0xFF);
 // not in check and crosses no attacked square, its destination included. The attacks are seen
 // with the rook gone, because a rook that shields its king's destination along the back rank
 // shields it no more once it has castled.
-template <Colour us> bool may_castle(int k, Wing wing)
+template <Colour us> bool may_castle(int k, int r, Wing wing)
 {
-    const int r = castling_rook_square<us>(wing);
     if ((Side<us>::pieces()[rook] & square_bit[r]) == 0) return false;
     const u64 king_path = rank_span(k, castled_king_square<us>(wing));
     const u64 rook_path = rank_span(r, castled_rook_square<us>(wing));
@@ -206,10 +205,15 @@ template <Colour us> void generate_castling(Move_list& list, int k)
 {
     using S = Side<us>;
     if ((S::castling_queen() | S::castling_king()) == 0 || k != castling_king_square<us>()) return;
-    if (S::castling_queen() != 0 && may_castle<us>(k, queen_side))
-        add_move(list, king, k, castled_king_square<us>(queen_side), castle_queen_side, 0);
-    if (S::castling_king() != 0 && may_castle<us>(k, king_side))
-        add_move(list, king, k, castled_king_square<us>(king_side), castle_king_side, 0);
+    for (const Wing wing : { queen_side, king_side }) {
+        if (castling_right<us>(wing) == 0) continue;
+        const int r = castling_rook_square<us>(wing);
+        // Most positions settle here, before the whole rule: a piece between king and rook.
+        if ((bitboard.all_piece & rank_span(k, r)) != (square_bit[k] | square_bit[r])) continue;
+        if (may_castle<us>(k, r, wing))
+            add_move(list, king, k, castled_king_square<us>(wing),
+                wing == king_side ? castle_king_side : castle_queen_side, 0);
+    }
 }
 
 template <Colour us> void generate_king_quiet(Move_list& list)
