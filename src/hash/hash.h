@@ -4,7 +4,7 @@
 
 #include "board/score.h"
 #include "board/types.h"
-#include "movegen/move.h"
+#include "movegen/move_list.h"
 
 enum Hash_score_type : std::uint8_t { hash_exact = 1, hash_cut = 2, hash_all = 3 };
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "movegen/move.h"
+#include "movegen/move_list.h"
 
 struct Search_control {
     std::uint16_t poll_count;

@@ -1,6 +1,7 @@
 #include "search/root.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 
 #include "board/board.h"
@@ -59,6 +60,9 @@ template <Colour us> bool keep_root_line(std::int32_t score, Move move, int want
     }
     line.score_move = score;
     if (root_line_count < wanted) ++root_line_count;
+    assert(wanted <= max_root_lines && root_line_count <= wanted);
+    assert(std::is_sorted(root_lines, root_lines + root_line_count,
+        [](const PV_line& a, const PV_line& b) { return better<us>(a.score_move, b.score_move); }));
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include "board/keys.h"
 #include "board/make_move.h"
 #include "movegen/generate.h"
-#include "movegen/move.h"
+#include "movegen/move_list.h"
 
 u64 history_keys[history_size];
 std::uint16_t history_count;
