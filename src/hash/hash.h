@@ -87,5 +87,9 @@ public:
 
 extern Hash hash_table;
 
-// Number of indexed entries for a table of `megabytes` (clamped to 1..1024).
+// The table's sizes in megabytes, as the Hash option offers them; a new table has the least.
+inline constexpr std::uint16_t least_hash_megabytes = 1;
+inline constexpr std::uint16_t most_hash_megabytes = 1024;
+
+// Number of indexed entries for a table of `megabytes` (clamped to the sizes above).
 u64 hash_entry_count(std::uint16_t megabytes);
