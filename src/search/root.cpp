@@ -94,7 +94,7 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
 
     // With several lines wanted the bound is the last line's score: a move that cannot beat it
     // is not among them.
-    const int wanted = control.multipv;
+    const int wanted = control.limits.multipv;
     root_line_count = 0;
 
     Move_list& list = control.root_list;
