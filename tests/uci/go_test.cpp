@@ -316,18 +316,30 @@ TEST(GoParsing, SearchmovesListEndsAtTheNextKeyword)
 // A move list after a number that reads to the end of the line does not change the number.
 TEST(GoParsing, SearchmovesBesideTheLimits)
 {
+    const struct {
+        const char* line;
+        int depth;
+        double movetime;
+        double wtime;
+        double btime;
+        bool infinite;
+    } cases[] = {
+        { "go depth 4 searchmoves d2d4 c2c4", 4, -1, -1, -1, false },
+        { "go searchmoves d2d4 c2c4 depth 6", 6, -1, -1, -1, false },
+        { "go movetime 300 searchmoves d2d4", 255, 0.3, -1, -1, false },
+        { "go searchmoves e2e4 wtime 1000 btime 2000", 255, -1, 1.0, 2.0, false },
+        { "go searchmoves e2e4 infinite", 255, -1, -1, -1, true },
+    };
     test_support::load(test_support::start_fen);
-    Search_limits limits = parse_go("go depth 4 searchmoves d2d4 c2c4");
-    EXPECT_EQ(limits.depth, 4);
-    limits = parse_go("go searchmoves d2d4 c2c4 depth 6");
-    EXPECT_EQ(limits.depth, 6);
-    limits = parse_go("go movetime 300 searchmoves d2d4");
-    EXPECT_EQ(limits.movetime, 0.3);
-    limits = parse_go("go searchmoves e2e4 wtime 1000 btime 2000");
-    EXPECT_EQ(limits.wtime, 1.0);
-    EXPECT_EQ(limits.btime, 2.0);
-    limits = parse_go("go searchmoves e2e4 infinite");
-    EXPECT_TRUE(limits.infinite);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Search_limits limits = parse_go(c.line);
+        EXPECT_EQ(limits.depth, c.depth);
+        EXPECT_EQ(limits.movetime, c.movetime);
+        EXPECT_EQ(limits.wtime, c.wtime);
+        EXPECT_EQ(limits.btime, c.btime);
+        EXPECT_EQ(limits.infinite, c.infinite);
+    }
 }
 
 // Each word after "searchmoves" becomes the move of the position it names, read as a "position"
