@@ -86,6 +86,21 @@ std::vector<Move> moves_named(const std::vector<std::string>& words)
     return moves;
 }
 
+// A share of the mover's clock, which Slow Mover scales, as the time limit before the divisor;
+// the hard limit, a share of the clock alone, since the increment arrives only after the move.
+void allot_from_clock(Search_limits& limits, double overhead)
+{
+    int moves_left = 60 - history_count / 2;
+    if (moves_left < 20) moves_left = 20;
+    const bool white_to_move = bitboard.colour_move == white;
+    const double clock = white_to_move ? limits.wtime : limits.btime;
+    const double increment = white_to_move ? limits.winc : limits.binc;
+    const double usable = clock == no_time ? clock : clock - overhead;
+    const double slow_mover = engine_options.slow_mover_percent / 100.0;
+    limits.time_limit = (usable / moves_left + 0.2 * increment) * slow_mover;
+    if (clock != no_time) limits.hard_limit = within_budget(clock * clock_share - overhead);
+}
+
 // The level's own cut comes on top of any node limit the GUI gave.
 void weaken(Search_limits& limits, int elo)
 {
@@ -153,7 +168,6 @@ void allot_time(Search_limits& limits)
 {
     // What a GUI loses in passing the move on (Move Overhead) is not ours to spend.
     const double overhead = engine_options.move_overhead_ms / 1000.0;
-    const double slow_mover = engine_options.slow_mover_percent / 100.0;
     limits.depth_limit = 0;
     limits.time_limit = no_time;
     limits.hard_limit = no_time;
@@ -167,15 +181,7 @@ void allot_time(Search_limits& limits)
         limits.hard_limit = within_budget(movetime);
         limits.depth_limit = max_search_depth;
     } else if (limits.wtime != no_time || limits.btime != no_time) {
-        int moves_left = 60 - history_count / 2;
-        if (moves_left < 20) moves_left = 20;
-        const bool white_to_move = bitboard.colour_move == white;
-        const double clock = white_to_move ? limits.wtime : limits.btime;
-        const double increment = white_to_move ? limits.winc : limits.binc;
-        const double usable = clock == no_time ? clock : clock - overhead;
-        limits.time_limit = (usable / moves_left + 0.2 * increment) * slow_mover;
-        // The increment arrives only after the move: the cap counts the clock alone.
-        if (clock != no_time) limits.hard_limit = within_budget(clock * clock_share - overhead);
+        allot_from_clock(limits, overhead);
         limits.depth_limit = max_search_depth;
     }
     if (limits.time_limit != no_time) limits.time_limit /= soft_limit_divisor;
