@@ -1,8 +1,8 @@
 #include "search/Iterative_Deepening.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "board/board.h"
 #include "board/keys.h"
@@ -21,10 +21,6 @@ u64 root_hash_key;
 
 namespace {
 
-// Any iteration is cut once it has run this many soft time limits: five times the time the go
-// command allots, before it takes the third of it that is the soft limit.
-constexpr double iteration_cut_factor = 15;
-
 template <Colour us> bool is_legal(const Move_list& list, int i)
 {
     const auto index = static_cast<std::uint8_t>(i);
@@ -42,31 +38,16 @@ template <Colour us> Move first_legal_move(const Move_list& list)
     return no_move;
 }
 
-// Read as "position ... moves" reads a move: the four square characters, then a fifth that only
-// a promotion heeds ('q' or none: the queen).
-bool names_move(const std::string& word, Move move)
-{
-    const Move_text text = move_text(move);
-    if (word.size() < 4 || word.compare(0, 4, text.chars, 4) != 0) return false;
-    const char asked = word.size() >= 5 && word[4] != 'q' ? word[4] : 'q';
-    const char promoted = is_promotion(move_kind(move)) ? text.chars[4] : 'q';
-    return asked == promoted;
-}
-
-bool is_named(Move move, const std::vector<std::string>& names)
-{
-    return std::any_of(names.begin(), names.end(),
-        [move](const std::string& word) { return names_move(word, move); });
-}
-
-// Keeps the named legal moves in their generation order, captures still ahead of the rest.
-template <Colour us> void keep_searchmoves(Move_list& list, const std::vector<std::string>& names)
+// Keeps the wanted legal moves in their generation order, captures still ahead of the rest.
+template <Colour us> void keep_searchmoves(Move_list& list, const std::vector<Move>& wanted)
 {
     Move_list kept;
     kept.move_count = 0;
     kept.capture_count = 0;
     for (int i = 0; i < list.move_count; ++i) {
-        if (!is_named(list.move[i], names) || !is_legal<us>(list, i)) continue;
+        const bool is_wanted
+            = std::find(wanted.begin(), wanted.end(), list.move[i]) != wanted.end();
+        if (!is_wanted || !is_legal<us>(list, i)) continue;
         kept.move[kept.move_count] = list.move[i];
         kept.sort_key[kept.move_count] = list.sort_key[i];
         ++kept.move_count;
@@ -86,7 +67,7 @@ void reset_best_line(Move first)
     best_to = static_cast<std::uint8_t>(move_to(first));
 }
 
-template <Colour us> void prepare_root_list(const std::vector<std::string>& searchmoves)
+template <Colour us> void prepare_root_list(const std::vector<Move>& searchmoves)
 {
     Move_list& list = search_control.root_list;
     generate_captures<us>(list);
@@ -95,35 +76,50 @@ template <Colour us> void prepare_root_list(const std::vector<std::string>& sear
     reset_best_line(first_legal_move<us>(list));
 }
 
-void set_gui_limits(const Search_limits& limits)
+// One iteration to depth d and its report; returns how long it took, in seconds and never less
+// than 0.01, so that the nodes-per-second figure stays finite.
+double search_iteration(std::uint8_t d, std::uint8_t& mate_found)
 {
-    Search_control& control = search_control;
-    control.wait_for_stop = limits.wait_for_stop ? 1 : 0;
-    control.multipv = static_cast<std::uint16_t>(std::clamp(limits.multipv, 1, max_root_lines));
-    if (limits.ponder) {
-        control.pondering = 1;
-        control.hard_limit_after_ponderhit = limits.hard_limit;
-        control.positions_after_ponderhit = limits.positions;
-        return;
-    }
-    const bool room = limits.positions < ~u64 { 0 } - positions_visited;
-    control.positions_limit
-        = limits.positions != 0 && room ? positions_visited + limits.positions : 0;
-    control.deadline_ms = limits.hard_limit < 0
-        ? 0
-        : std::max<std::int64_t>(1, clock_ms() + std::llround(limits.hard_limit * 1000));
+    reset_search_memory();
+    nodes_root = 0;
+    search_control.nodes = 0;
+    time_start = clock_ms();
+
+    const std::int32_t score
+        = bitboard.colour_move == white ? root_search_white(d) : root_search_black(d);
+
+    double elapsed = static_cast<double>(clock_ms() - time_start) / 1000;
+    if (elapsed < 0.01) elapsed = 0.01;
+    const u64 iteration_nodes = nodes_root + search_control.nodes;
+    nodes_searched += iteration_nodes;
+    Test_Deepening(test_eval, root_hash_key);
+    if (search_control.limits.multipv > 1)
+        print_lines_info(iteration_nodes, d, elapsed, mate_found);
+    else
+        print_info(iteration_nodes, d, score, elapsed, mate_found);
+    return elapsed;
+}
+
+// After the iteration to depth d: the depth limit is reached, or the iteration took longer than
+// the soft limit (its own duration alone counts, and never before depth 4). A search that ponders
+// has no limit yet: it runs on to the deepest iteration or its stop.
+bool is_last_iteration(std::uint8_t d, double elapsed)
+{
+    const Search_limits& limits = search_control.limits;
+    if (search_control.pondering != 0) return false;
+    if (limits.time_limit != no_time_limit && elapsed > limits.time_limit && d >= 4) return true;
+    return d >= limits.depth_limit;
 }
 
 } // namespace
 
-void prepare_search(double time_limit, const Search_limits& limits)
+void prepare_search(const Search_limits& limits)
 {
     reset_material_values();
     test_eval = material_balance();
     compute_hash_key();
     root_hash_key = bitboard.hash_key;
-    reset_search_control(iteration_cut_factor * time_limit);
-    set_gui_limits(limits);
+    reset_search_control(limits);
 
     if (bitboard.colour_move == white)
         prepare_root_list<white>(limits.searchmoves);
@@ -131,51 +127,27 @@ void prepare_search(double time_limit, const Search_limits& limits)
         prepare_root_list<black>(limits.searchmoves);
 }
 
-void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Search_limits& limits)
+void iterative_deepening(const Search_limits& limits)
 {
+    prepare_search(limits);
+    Search_control& control = search_control;
+    const Search_limits& own = control.limits;
+
     std::uint8_t mate_found = 0;
-    prepare_search(time_limit, limits);
-    search_control.depth_limit_after_ponderhit = depth_limit;
-
-    std::uint8_t d = 1;
-    if (depth_limit != 0) {
-        while (mate_found == 0 && d <= max_search_depth && search_control.stop_search == 0) {
-            reset_search_memory();
-            nodes_root = 0;
-            search_control.nodes = 0;
-            time_start = clock_ms();
-
-            const std::int32_t score
-                = bitboard.colour_move == white ? root_search_white(d) : root_search_black(d);
-
-            double elapsed = static_cast<double>(clock_ms() - time_start) / 1000;
-            if (elapsed < 0.01) elapsed = 0.01;
-            const u64 iteration_nodes = nodes_root + search_control.nodes;
-            nodes_searched += iteration_nodes;
-            Test_Deepening(test_eval, root_hash_key);
-            if (search_control.multipv > 1)
-                print_lines_info(iteration_nodes, d, elapsed, mate_found);
-            else
-                print_info(iteration_nodes, d, score, elapsed, mate_found);
-
-            if (search_control.stop_search == 0) {
-                search_control.completed_depth = d;
-                if (limits.weaker_elo != 0) remember_completed_lines();
+    if (own.depth_limit != 0) {
+        for (std::uint8_t d = 1;
+             mate_found == 0 && d <= max_search_depth && control.stop_search == 0; ++d) {
+            const double elapsed = search_iteration(d, mate_found);
+            if (control.stop_search == 0) {
+                control.completed_depth = d;
+                if (own.weaker_elo != 0) remember_completed_lines();
             }
-            if (search_control.pondering != 0) {
-                ++d;
-                continue;
-            }
-            // Only the last iteration's own duration counts, and never before depth 4.
-            if (time_limit != no_time_limit && elapsed > time_limit && d >= 4) break;
-            ++d;
-            if (d > depth_limit) break;
+            if (is_last_iteration(d, elapsed)) break;
         }
     }
 
-    if (search_control.wait_for_stop != 0 || search_control.pondering != 0)
-        wait_for_stop(search_control);
-    if (limits.weaker_elo != 0) choose_weaker_line(limits.weaker_elo);
+    if (own.infinite || control.pondering != 0) wait_for_stop(control);
+    if (own.weaker_elo != 0) choose_weaker_line(own.weaker_elo);
     print_bestmove();
     test_best_move(root_hash_key);
 }
