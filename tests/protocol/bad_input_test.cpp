@@ -117,6 +117,12 @@ std::vector<Row> transcript_cases()
             "position fen 4k3/8/8/8/8/8/8/R3K2R w EZ9*-e - 0 1 moves e1a1 e1h1\nisready\n",
             uci_answer + moves_error + moves_error + moves_error + moves_error + readyok,
             input_ended },
+        // searchmoves reads castling as the position command does.
+        { "chess960_searchmoves_castling",
+            "uci\nsetoption name UCI_Chess960 value true\n"
+            "position fen r3k1r1/pppppppp/8/8/8/8/PPPPPPPP/R3K1R1 w GAga - 0 1\n"
+            "go depth 0 searchmoves e1a1\nisready\n",
+            uci_answer + "bestmove e1a1\n" + readyok, input_ended },
         { "chess960_fen_with_the_option_off",
             "position fen r3k1r1/8/8/8/8/8/8/R3K1R1 w GAga - 0 1 moves e1g1\nisready\n",
             moves_error + readyok, input_ended },
