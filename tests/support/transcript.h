@@ -24,6 +24,7 @@ inline const std::string uci_answer
       "option name UCI_Elo type spin default 1600 min 1350 max 1800\n"
       "option name OwnBook type check default false\n"
       "option name Book File type string default <empty>\n"
+      "option name UCI_Chess960 type check default false\n"
       "uciok \n";
 inline const std::string readyok = "readyok \n\n";
 inline const std::string unknown = "WARNING ! Unknown command\n";

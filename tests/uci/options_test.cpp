@@ -189,7 +189,7 @@ TEST_F(SetOption, TheAnnouncedDefaultsAreTheOptionsOfAFreshEngine)
         EXPECT_EQ(dispatch("setoption name " + name + " value " + text), "") << line;
         ++defaults;
     }
-    EXPECT_EQ(defaults, 8);
+    EXPECT_EQ(defaults, 9);
     EXPECT_TRUE(engine_options == Engine_options {});
 }
 
