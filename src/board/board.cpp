@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstdio>
 
-Board bitboard;
-Undo_record undo_stack[ply_slots];
+constinit thread_local Board bitboard {};
+constinit thread_local Undo_record undo_stack[ply_slots] {};
 
 void reset_bitboard() { bitboard = Board {}; }
 

@@ -6,8 +6,8 @@
 
 #include "board/types.h"
 
-extern std::int32_t test_eval;
-extern u64 root_hash_key;
+extern constinit thread_local std::int32_t test_eval;
+extern constinit thread_local u64 root_hash_key;
 
 // The deepest iteration any search runs: "go infinite" and the time controls search up to it.
 inline constexpr std::uint8_t max_search_depth = 50;
@@ -41,5 +41,14 @@ void prepare_search(double time_limit, const Search_limits& limits = {});
 // Runs one "go": iterations, "info" after each, then "bestmove".
 void iterative_deepening(
     std::uint8_t depth_limit, double time_limit, const Search_limits& limits = {});
+// A helper's search (search/threads.h): the same iterations on its own copy of the position,
+// silent, until the main thread stops it or the deepest iteration is done.
+struct Helper_search;
+void helper_deepening(const Helper_search& search, int helper);
+
+// The nodes the helpers counted since the main thread's iteration began; 0 on a helper.
+struct Search_control;
+u64 helper_nodes_in_iteration(const Search_control& control);
+
 void Test_Deepening(std::int32_t eval, u64 key);
 void test_best_move(u64 key);

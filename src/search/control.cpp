@@ -5,17 +5,18 @@
 #include <cmath>
 
 #include "board/board.h"
+#include "search/threads.h"
 
-Search_control search_control;
+constinit thread_local Search_control search_control {};
 
-u64 nodes_root;
+constinit thread_local u64 nodes_root = 0;
 std::int64_t time_start;
-std::uint8_t best_from;
-std::uint8_t best_to;
-u64 path_keys[ply_slots];
+constinit thread_local std::uint8_t best_from = 0;
+constinit thread_local std::uint8_t best_to = 0;
+constinit thread_local u64 path_keys[ply_slots] {};
 
 u64 nodes_searched;
-u64 positions_visited;
+constinit thread_local u64 positions_visited = 0;
 
 void reset_search_control(double time_max)
 {
@@ -26,6 +27,8 @@ void reset_search_control(double time_max)
     control.null_move_allowed = 1;
     control.time_max = time_max;
     control.positions_limit = 0;
+    control.positions_goal = 0;
+    control.helper_nodes_at_start = 0;
     control.deadline_ms = 0;
     control.wait_for_stop = 0;
     control.stop_heard = 0;
@@ -47,7 +50,27 @@ void end_pondering(Search_control& control)
         = hard_limit < 0 ? 0 : std::max<std::int64_t>(1, now + std::llround(hard_limit * 1000));
     const u64 positions = control.positions_after_ponderhit;
     control.positions_limit = positions != 0 ? positions_visited + positions : 0;
+    aim_positions_limit(control);
     if (control.completed_depth >= control.depth_limit_after_ponderhit) control.stop_search = 1;
+}
+
+void aim_positions_limit(Search_control& control)
+{
+    if (control.positions_limit == 0 || control.helper != 0 || !helpers_searching()) return;
+    // The helpers' positions count from now on, like this thread's.
+    control.positions_goal = control.positions_limit + helper_positions();
+    share_positions_left(control);
+}
+
+void share_positions_left(Search_control& control)
+{
+    const u64 total = positions_visited + helper_positions();
+    if (total > control.positions_goal) {
+        control.stop_search = 1;
+        return;
+    }
+    const u64 share = (control.positions_goal - total) / static_cast<u64>(thread_count());
+    control.positions_limit = positions_visited + std::max<u64>(share, 1);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "hash/hash.h"
 #include "search/Iterative_Deepening.h"
 #include "search/strength.h"
+#include "search/threads.h"
 #include "uci/number.h"
 #include "uci/options.h"
 #include "uci/own_book.h"
@@ -197,5 +198,6 @@ void go_command(const std::string& line)
     limits.ponder = go_limits.ponder != 0;
     limits.multipv = engine_options.multipv;
     if (engine_options.limit_strength) weaken(limits, engine_options.elo);
+    set_thread_count(engine_options.threads);
     iterative_deepening(allotment.depth_limit, allotment.time_limit, limits);
 }

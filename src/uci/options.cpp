@@ -9,6 +9,7 @@
 
 #include "hash/hash.h"
 #include "search/strength.h"
+#include "search/thread_limit.h"
 #include "uci/number.h"
 #include "uci/own_book.h"
 
@@ -29,6 +30,8 @@ struct Option {
 };
 
 int number_of(const std::string& value) { return static_cast<int>(read_integer(value.c_str())); }
+
+void set_threads(const std::string& value) { engine_options.threads = number_of(value); }
 
 void set_multipv(const std::string& value) { engine_options.multipv = number_of(value); }
 
@@ -66,8 +69,10 @@ void set_book_file(const std::string& value)
 void press_clear_hash(const std::string&) { clear_table_for_new_game(); }
 
 // Hash has no setter here: its reading of the whole line is older than the table and kept as is.
-constexpr Option options[] = {
+// Not constexpr: the most threads is the platform build's.
+const Option options[] = {
     { "Hash", Option_type::spin, "1", 1, 1024, nullptr },
+    { "Threads", Option_type::spin, "1", 1, max_threads, set_threads },
     { "MultiPV", Option_type::spin, "1", 1, 256, set_multipv },
     { "Clear Hash", Option_type::button, "", 0, 0, press_clear_hash },
     { "Ponder", Option_type::check, "false", 0, 0, set_ponder },

@@ -6,6 +6,8 @@
 // What the GUI's options set, read by the commands that use them. The defaults leave every
 // search exactly as it is without the options.
 struct Engine_options {
+    // Threads searching a position (Lazy SMP); the threads follow it at the next search.
+    int threads = 1;
     int multipv = 1;
     // "bestmove" names the reply it expects, for the GUI to ponder on.
     bool ponder = false;

@@ -15,6 +15,7 @@ inline const std::string uci_answer
     = "id name Quill_j4_3_Beta_6_2_2011\n"
       "id author Dorvalle Velmir\n"
       "option name Hash type spin default 1 min 1 max 1024\n"
+      "option name Threads type spin default 1 min 1 max 1024\n"
       "option name MultiPV type spin default 1 min 1 max 256\n"
       "option name Clear Hash type button\n"
       "option name Ponder type check default false\n"
