@@ -131,6 +131,7 @@ void check_go()
         || go_limits.mate > 0 || go_limits.ponder != 0)
         return;
     std::fputs("Quill: illegal go command. I am terminated.\n", stdout);
+    end_threads();
     hash_table.delete_hash();
     std::exit(1);
 }
