@@ -3,14 +3,13 @@
 # signature of quill-bench under Node, the protocol suites through the Node host
 # (tests/web/engine-host.mjs, the engine in a worker thread fed through the page's input ring),
 # then builds the page (web/dist/) and runs the browser tests in headless Chromium. The protocol
-# suites come from the Linux Release build in build/ (or QUILL_LINUX_BUILD), which this script
+# suites come from the Linux Release build in build/ (the release preset), which this script
 # brings up to date. Anything missing is an error, never a skip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 trap 'echo "test-web: failed at line $LINENO" >&2' ERR
 
 root=$PWD
-linux_build=${QUILL_LINUX_BUILD:-build}
 jobs=$(nproc)
 started=$SECONDS
 
@@ -32,20 +31,16 @@ for file in quill.js quill.wasm quill-bench.js quill-bench.wasm; do
     [ -f "build-web/$file" ] || fail "build-web/$file was not built"
 done
 
-expected=$(tr -d '[:space:]' < bench/signature)
-actual=$(node tests/web/run-tool.mjs build-web/quill-bench.js \
-    | awk -F: '/^Nodes searched/ { gsub(/ /, "", $2); print $2 }')
-echo "web bench signature under Node: expected $expected, got $actual"
-[ -n "$expected" ] && [ "$expected" = "$actual" ] || fail "the WebAssembly bench signature differs"
+scripts/check-signature.sh "web (under Node)" node tests/web/run-tool.mjs build-web/quill-bench.js
 
-cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILL_TESTS=ON
-cmake --build "$linux_build" -j "$jobs"
+cmake --preset release
+cmake --build --preset release
 
 # Every protocol suite but the soak, expecting the native engine's bytes, through the host. The
 # opening book's suite stays out: the engine in a browser tab has no file system to read a book
 # from, and the page offers none.
 export QUILL_ENGINE_COMMAND="node $root/tests/web/engine-host.mjs $root/build-web/quill.js"
-ctest --test-dir "$linux_build" --output-on-failure -j "$jobs" --timeout 600 --no-tests=error \
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 --no-tests=error \
     -L '^protocol$' -E '^OwnBook\.'
 unset QUILL_ENGINE_COMMAND
 engine_done=$SECONDS

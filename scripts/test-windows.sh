@@ -3,7 +3,7 @@
 # suites through pipe_host (the engine on anonymous Windows pipes, as a GUI starts it), the
 # console path through a pseudo-terminal, the bench signature, perft totals and the install
 # rules. The protocol suites and the perft comparison come from the Linux Release build in
-# build/ (or QUILL_LINUX_BUILD), which this script brings up to date. Anything missing is an
+# build/ (the release preset), which this script brings up to date. Anything missing is an
 # error, never a skip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,6 @@ trap 'echo "test-windows: failed at line $LINENO" >&2' ERR
 
 jobs=$(nproc)
 root=$PWD
-linux_build=${QUILL_LINUX_BUILD:-build}
 started=$SECONDS
 
 fail() {
@@ -33,11 +32,11 @@ for program in quill quill-modern quill-perft quill-bench quill-eval; do
 done
 [ -f "$host" ] || fail "$host was not built"
 
-cmake -S . -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILL_TESTS=ON
-cmake --build "$linux_build" -j "$jobs"
+cmake --preset release
+cmake --build --preset release
 
 # Both platforms install the engine and its tools: into bin/ on Linux, at the top on Windows.
-for build in "$linux_build" build-windows; do
+for build in build build-windows; do
     rm -rf "$build/install-check"
     cmake --install "$build" --prefix "$build/install-check" >/dev/null
     folder=$build/install-check/bin
@@ -76,11 +75,11 @@ build_done=$SECONDS
 # engine command. Under wine every one-byte read of the engine is a round trip to the wine
 # server (a line of 65533 bytes takes seconds), hence the generous time limit per test.
 export QUILL_ENGINE_COMMAND="wine $host $root/build-windows/quill.exe"
-ctest --test-dir "$linux_build" --output-on-failure -j "$jobs" --timeout 900 --no-tests=error \
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900 --no-tests=error \
     -L '^protocol$'
 # The engine for processors with AVX2: the searches through the same host.
 export QUILL_ENGINE_COMMAND="wine $host $root/build-windows/quill-modern.exe"
-ctest --test-dir "$linux_build" --output-on-failure -j "$jobs" --timeout 900 --no-tests=error \
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900 --no-tests=error \
     -L '^protocol$' -R 'SearchProtocol'
 unset QUILL_ENGINE_COMMAND
 
@@ -97,17 +96,11 @@ for fen in "${perft_positions[@]}"; do
     # shellcheck disable=SC2086 # the FEN goes in as words, as the tool takes it
     windows=$(wine build-windows/quill-perft.exe 3 $fen | tr -d '\r')
     # shellcheck disable=SC2086
-    linux=$("$linux_build"/quill-perft 3 $fen)
+    linux=$(build/quill-perft 3 $fen)
     [ -n "$linux" ] && [ "$windows" = "$linux" ] || fail "perft differs for '${fen:-start}'"
 done
 echo "perft: quill-perft.exe and quill-perft agree on ${#perft_positions[@]} positions"
 
-expected=$(tr -d '[:space:]' < bench/signature)
-actual=$(wine build-windows/quill-bench.exe | tr -d '\r' \
-    | awk -F: '/^Nodes searched/ { gsub(/ /, "", $2); print $2 }')
-echo "windows bench signature: expected $expected, got $actual"
-[ -n "$expected" ] || fail "bench/signature is empty"
-[ -n "$actual" ] || fail "quill-bench.exe printed no node count"
-[ "$expected" = "$actual" ] || fail "quill-bench.exe signature differs"
+scripts/check-signature.sh windows wine build-windows/quill-bench.exe
 
 echo "windows tests passed (build $((build_done - started)) s, tests $((SECONDS - build_done)) s)"

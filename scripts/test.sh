@@ -1,62 +1,85 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the format check first, then the Release build with the whole suite
-# (the slow perft counts included) and the bench signature, the sanitizer build with the whole
-# suite (soak included, asserts on), the fuzz corpus replay, the Windows programs under wine, the
-# two packages a user downloads, the README's first command on a bare machine, and the engine as
-# WebAssembly with its page in a real browser. Warnings are errors; anything missing fails.
+# Builds and runs every test, a stage at a time: with no argument every stage in the order below
+# (what CI runs), with stage names only those, in the order given (`scripts/test.sh format
+# release` is the quick loop), with --list the stages and what each does. Warnings are errors;
+# anything missing fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+
+# name | what it does | typical time on a 2-core machine
+stage_table=(
+    "format|clang-format check and the include layering|10 s"
+    "release|Release build, the whole suite with the slow perft counts (ctest --preset release)|6 min"
+    "signature|quill-bench's node count against bench/signature|30 s"
+    "sanitize|AddressSanitizer and UBSan build, the whole suite with the soak, asserts on|10 min"
+    "fuzz-replay|the libFuzzer targets (clang) replay their corpus|3 min"
+    "windows|the Windows programs cross-built with mingw-w64 and tested under wine|6 min"
+    "packages|the Linux and Windows packages made, unpacked, their engines played|2 min"
+    "bare-build|the README's first command with no Ninja, GoogleTest or clang-format|2 min"
+    "web|the engine as WebAssembly under Node, its page in headless Chromium|8 min"
+)
 
 fail() {
     echo "test: $*" >&2
     exit 1
 }
 
-# How long each stage took, printed at the end: the machine is shared, so a single figure says
-# little, but a stage that grows stands out.
-stages=()
-stage_start=$SECONDS
-stage_done() {
-    stages+=("$(printf '%-20s %5d s' "$1" $((SECONDS - stage_start)))")
-    stage_start=$SECONDS
+stage_names() {
+    local row
+    for row in "${stage_table[@]}"; do echo "${row%%|*}"; done
 }
 
-git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run -Werror
-echo "format check passed"
-scripts/check-includes.sh
-stage_done format
+list_stages() {
+    local row name rest
+    for row in "${stage_table[@]}"; do
+        name=${row%%|*}
+        rest=${row#*|}
+        printf '%-12s %-8s %s\n' "$name" "${rest##*|}" "${rest%|*}"
+    done
+}
 
-cmake --workflow --preset release
-stage_done release
+run_stage() {
+    case $1 in
+    format) scripts/check-format.sh ;;
+    release) cmake --workflow --preset release ;;
+    signature)
+        cmake --preset release >/dev/null
+        cmake --build --preset release --target quill-bench
+        scripts/check-signature.sh Linux build/quill-bench
+        ;;
+    sanitize) cmake --workflow --preset sanitize ;;
+    fuzz-replay) scripts/fuzz-replay.sh ;;
+    windows) scripts/test-windows.sh ;;
+    packages) scripts/test-packages.sh ;;
+    bare-build) scripts/check-bare-build.sh ;;
+    web) scripts/test-web.sh ;;
+    *) fail "no stage '$1' (scripts/test.sh --list names them)" ;;
+    esac
+}
 
-expected=$(tr -d '[:space:]' < bench/signature)
-actual=$(build/quill-bench | awk -F: '/^Nodes searched/ { gsub(/ /, "", $2); print $2 }')
-echo "bench signature: expected $expected, got $actual"
-[ -n "$expected" ] || fail "bench/signature is empty"
-[ -n "$actual" ] || fail "quill-bench printed no node count"
-[ "$expected" = "$actual" ] || fail "the bench signature differs"
-stage_done signature
+if [ "${1:-}" = --list ]; then
+    list_stages
+    exit 0
+fi
 
-cmake --workflow --preset sanitize
-stage_done sanitize
+mapfile -t known < <(stage_names)
+if [ $# -eq 0 ]; then
+    set -- "${known[@]}"
+fi
+for stage in "$@"; do
+    [[ " ${known[*]} " == *" $stage "* ]] || fail "no stage '$stage' (scripts/test.sh --list names them)"
+done
 
-scripts/fuzz-replay.sh
-stage_done fuzz-replay
-
-# The Windows programs, cross-built and tested under wine against the Release build above.
-scripts/test-windows.sh
-stage_done windows
-
-# The packages, from a build for any processor and from the Windows build above.
-scripts/test-packages.sh
-stage_done packages
-
-scripts/check-bare-build.sh
-stage_done bare-build
-
-scripts/test-web.sh
-stage_done web
-
-printf '%s\n' "${stages[@]}" "$(printf '%-20s %5d s' total "$SECONDS")"
+# Each stage's time as it ends, and all of them at the end: the machine is shared, so a single
+# figure says little, but a stage that grows stands out.
+times=()
+for stage in "$@"; do
+    echo "=== stage $stage"
+    started=$SECONDS
+    run_stage "$stage"
+    times+=("$(printf '%-12s %5d s' "$stage" $((SECONDS - started)))")
+    echo "=== stage $stage passed in $((SECONDS - started)) s"
+done
+printf '%s\n' "${times[@]}" "$(printf '%-12s %5d s' total "$SECONDS")"
 echo "all tests passed"

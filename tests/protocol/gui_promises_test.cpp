@@ -122,14 +122,7 @@ TEST(GuiPromises, AnalysisNeverAnswersBeforeStop)
             }
             ASSERT_TRUE(engine.send_line("position fen " + std::string(c.fen)));
             ASSERT_TRUE(engine.send_line(c.go));
-            ASSERT_TRUE(engine
-                            .read_until(
-                                [&](const std::string& line) {
-                                    return is_iteration_report(line)
-                                        && line.find(c.last_report) != std::string::npos;
-                                },
-                                answer_within)
-                            .has_value());
+            ASSERT_TRUE(wait_for_report(engine, c.last_report, answer_within));
             ASSERT_TRUE(engine.send_line("isready"));
             ASSERT_TRUE(engine.read_until_prefix("readyok ", answer_within).has_value());
             if (engine.output().find("bestmove") != std::string::npos) {

@@ -47,19 +47,6 @@ const std::vector<Book_line> book_lines = {
     { after_ep, "e5d6", 1 },
 };
 
-// The position of a "position" command on the judging board.
-void load_position(const std::string& command)
-{
-    reset_bitboard();
-    parse_position(command);
-}
-
-bool is_legal(const std::string& move)
-{
-    const std::vector<std::string> legal = legal_moves();
-    return std::find(legal.begin(), legal.end(), move) != legal.end();
-}
-
 class OwnBook : public testing::Test {
 protected:
     // A blank in the folder's name, as in many a Windows path a GUI sends.
@@ -188,39 +175,17 @@ TEST_F(OwnBook, TheSearchAnswersWhereTheBookMustNot)
 // and says it again only after the options name a book anew.
 TEST_F(OwnBook, ABrokenBookIsReportedOnceAndPlayedWithout)
 {
-    const auto good = book_entry_bytes(book_key_of(startpos), book_move("e2e4"), 1);
-    const std::string empty = (folder / "empty.bin").string();
-    write_book_entries(empty, {});
-    const std::string truncated = (folder / "truncated.bin").string();
-    write_book_entries(truncated, { good, good });
-    fs::resize_file(truncated, 31);
-    const std::string unsorted = (folder / "unsorted.bin").string();
-    write_book_entries(unsorted,
-        { good, book_entry_bytes(book_key_of(startpos) - 1, book_move("d2d4"), 1), good });
-    // Sparse: it takes no disk space, and it must be refused before a byte of it is read.
-    const std::string huge = (folder / "huge.bin").string();
-    write_book_entries(huge, {});
-    fs::resize_file(huge, (std::uintmax_t { 256 } << 20) + 16);
+    // Why a file is refused is the book module's own table; here, only that the reason reaches
+    // the GUI once: a missing file, and a device, which a Windows engine sees as no file at all.
     const std::string missing = (folder / "missing.bin").string();
-    const std::string directory = folder.string();
-
     const struct {
         std::string path;
         std::string why;
         std::string windows_why = ""; // the Windows engine's, where it differs
     } cases[] = {
         { missing, "book file " + missing + " not found" },
-        { directory, "book file " + directory + " is a directory" },
-        // Under Windows the path names no device at all.
         { "/dev/zero", "book file /dev/zero is not a regular file",
             "book file /dev/zero not found" },
-        { huge, "book file " + huge + " is too big (268435472 bytes, at most 268435456)" },
-        { empty, "book file " + empty + " is empty" },
-        { truncated,
-            "book file " + truncated
-                + " is truncated (31 bytes is not a whole number of 16-byte entries)" },
-        { unsorted, "book file " + unsorted + " is not sorted by key (entry 2 is out of order)" },
-        { "<empty>", "no book file given" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

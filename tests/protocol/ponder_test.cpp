@@ -59,19 +59,6 @@ std::optional<std::pair<std::string, double>> timed_answer(
     return std::pair { *answer, Seconds(std::chrono::steady_clock::now() - sent).count() };
 }
 
-// The position of a "position" command, on the judging board.
-void load_position(const std::string& command)
-{
-    reset_bitboard();
-    parse_position(command);
-}
-
-bool is_legal(const std::string& move)
-{
-    const std::vector<std::string> legal = legal_moves();
-    return std::find(legal.begin(), legal.end(), move) != legal.end();
-}
-
 // The engine ends normally, having answered exactly once and left nothing for the command loop.
 void expect_one_answer_and_clean_exit(Engine_process& engine)
 {
@@ -175,14 +162,7 @@ TEST(Ponder, IterationsThatEndEarlyStillWaitForTheGui)
             Engine_process engine;
             ASSERT_TRUE(start(engine));
             ASSERT_TRUE(send_all(engine, { c.position, "go ponder wtime 2000 btime 2000" }));
-            ASSERT_TRUE(engine
-                            .read_until(
-                                [&](const std::string& line) {
-                                    return is_iteration_report(line)
-                                        && line.find(c.last_report) != std::string::npos;
-                                },
-                                answer_within)
-                            .has_value());
+            ASSERT_TRUE(wait_for_report(engine, c.last_report, answer_within));
             std::this_thread::sleep_for(300ms);
             ASSERT_TRUE(ready(engine));
             EXPECT_EQ(engine.output().find("bestmove"), std::string::npos) << "answered unasked";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "movegen/check.h"
 #include "movegen/generate.h"
 #include "support/position.h"
+#include "uci/position.h"
 
 // A board kept in the test process, so every move an engine names is judged by our own
 // generator and check test rather than by the engine that named it.
@@ -65,6 +67,19 @@ inline std::string first_legal_move()
 {
     const std::vector<std::string> legal = legal_moves();
     return legal.empty() ? "0000" : legal.front();
+}
+
+// The position of a "position" command, on the judging board.
+inline void load_position(const std::string& command)
+{
+    reset_bitboard();
+    parse_position(command);
+}
+
+inline bool is_legal(const std::string& move)
+{
+    const std::vector<std::string> legal = legal_moves();
+    return std::find(legal.begin(), legal.end(), move) != legal.end();
 }
 
 // Makes the move named by `text` when it is legal for the side to move; false otherwise.

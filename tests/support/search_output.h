@@ -184,6 +184,20 @@ inline bool wait_for_depth(Engine_process& engine, int depth,
         .has_value();
 }
 
+// Waits until the engine has written an iteration report that contains `text` (" depth 50 ",
+// a pv move), so that a search is known to have got that far.
+inline bool wait_for_report(Engine_process& engine, const std::string& text,
+    std::chrono::milliseconds timeout = std::chrono::seconds(120))
+{
+    return engine
+        .read_until(
+            [&](const std::string& line) {
+                return is_iteration_report(line) && line.find(text) != std::string::npos;
+            },
+            timeout)
+        .has_value();
+}
+
 // A rich middlegame: deep iterations take long enough for the input poll to come round.
 inline constexpr const char* middlegame_fen
     = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
