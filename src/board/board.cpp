@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstdio>
 
-constinit thread_local Board bitboard {};
-constinit thread_local Undo_record undo_stack[ply_slots] {};
+constinit QUILL_PER_THREAD Board bitboard {};
+constinit QUILL_PER_THREAD Undo_record undo_stack[ply_slots] {};
 
 void reset_bitboard() { bitboard = Board {}; }
 

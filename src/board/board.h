@@ -29,7 +29,7 @@ struct Board {
     u64 saved_enemy_piece;
 };
 
-extern constinit thread_local Board bitboard;
+extern constinit QUILL_PER_THREAD Board bitboard;
 
 // What a make needs to give back on take-back: the en-passant and castling fields before it.
 struct Undo_record {
@@ -42,7 +42,7 @@ struct Undo_record {
     std::uint8_t castling_k;
 };
 
-extern constinit thread_local Undo_record undo_stack[ply_slots];
+extern constinit QUILL_PER_THREAD Undo_record undo_stack[ply_slots];
 
 inline constexpr std::array<std::uint16_t, 8> piece_value { 0, 100, 400, 400, 600, 1200, 0, 0 };
 

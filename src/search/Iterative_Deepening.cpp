@@ -17,8 +17,8 @@
 #include "uci/input.h"
 #include "uci/reports.h"
 
-constinit thread_local std::int32_t test_eval = 0;
-constinit thread_local u64 root_hash_key = 0;
+constinit QUILL_PER_THREAD std::int32_t test_eval = 0;
+constinit QUILL_PER_THREAD u64 root_hash_key = 0;
 
 namespace {
 

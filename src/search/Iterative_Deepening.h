@@ -6,8 +6,8 @@
 
 #include "board/types.h"
 
-extern constinit thread_local std::int32_t test_eval;
-extern constinit thread_local u64 root_hash_key;
+extern constinit QUILL_PER_THREAD std::int32_t test_eval;
+extern constinit QUILL_PER_THREAD u64 root_hash_key;
 
 // The deepest iteration any search runs: "go infinite" and the time controls search up to it.
 inline constexpr std::uint8_t max_search_depth = 50;

@@ -7,16 +7,16 @@
 #include "board/board.h"
 #include "search/threads.h"
 
-constinit thread_local Search_control search_control {};
+constinit QUILL_PER_THREAD Search_control search_control {};
 
-constinit thread_local u64 nodes_root = 0;
+constinit QUILL_PER_THREAD u64 nodes_root = 0;
 std::int64_t time_start;
-constinit thread_local std::uint8_t best_from = 0;
-constinit thread_local std::uint8_t best_to = 0;
-constinit thread_local u64 path_keys[ply_slots] {};
+constinit QUILL_PER_THREAD std::uint8_t best_from = 0;
+constinit QUILL_PER_THREAD std::uint8_t best_to = 0;
+constinit QUILL_PER_THREAD u64 path_keys[ply_slots] {};
 
 u64 nodes_searched;
-constinit thread_local u64 positions_visited = 0;
+constinit QUILL_PER_THREAD u64 positions_visited = 0;
 
 void reset_search_control(double time_max)
 {

@@ -50,19 +50,19 @@ struct Search_control {
     u64 helper_nodes_before;
 };
 
-extern constinit thread_local Search_control search_control;
+extern constinit QUILL_PER_THREAD Search_control search_control;
 
-extern constinit thread_local u64 nodes_root;
+extern constinit QUILL_PER_THREAD u64 nodes_root;
 extern std::int64_t time_start;
-extern constinit thread_local std::uint8_t best_from;
-extern constinit thread_local std::uint8_t best_to;
-extern constinit thread_local u64 path_keys[ply_slots];
+extern constinit QUILL_PER_THREAD std::uint8_t best_from;
+extern constinit QUILL_PER_THREAD std::uint8_t best_to;
+extern constinit QUILL_PER_THREAD u64 path_keys[ply_slots];
 
 // Running totals for the bench, never read by the search itself: the node count as the "info"
 // lines report it, summed over iterations and searches, and every position the searches step
 // into (root, full-width and quiescence moves that are not taken back at once as illegal).
 extern u64 nodes_searched;
-extern constinit thread_local u64 positions_visited;
+extern constinit QUILL_PER_THREAD u64 positions_visited;
 
 // A search that has not begun: nothing counted, no stop, no poll yet, no limits but
 // `time_max`; the path holds the position on the board at ply 0 and small distinct values that

@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "board/board.h"
 #include "support/engine_process.h"
 #include "support/referee.h"
 #include "support/search_output.h"
-#include "uci/position.h"
+#include "support/transcript.h"
 
 namespace {
 
@@ -38,12 +37,6 @@ bool send_all(Engine_process& engine, const std::vector<std::string>& lines)
 
 std::string threads(int count) { return "setoption name Threads value " + std::to_string(count); }
 
-void load_position(const std::string& command)
-{
-    reset_bitboard();
-    parse_position(command);
-}
-
 // Every move of the line is legal in turn from the position of `command`.
 bool legal_line(const std::string& command, const std::vector<std::string>& line)
 {
@@ -66,7 +59,8 @@ TEST(Threads, TheUciReplyAnnouncesTheOptionAfterHash)
     const std::string& out = engine.output();
     const std::size_t hash = out.find("option name Hash type spin default 1 min 1 max 1024\n");
     ASSERT_NE(hash, std::string::npos) << out;
-    EXPECT_EQ(out.find("option name Threads type spin default 1 min 1 max 1024\n"),
+    const std::string most = transcript::engine_max_threads();
+    EXPECT_EQ(out.find("option name Threads type spin default 1 min 1 max " + most + "\n"),
         out.find('\n', hash) + 1)
         << out;
 }
