@@ -234,12 +234,13 @@ void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Sear
     }
 
     // The helpers' work ends with the main thread's: what remains is waiting for the GUI.
-    if (helpers) stop_helpers();
+    if (helpers) tell_helpers_to_stop();
     if (search_control.wait_for_stop != 0 || search_control.pondering != 0)
         wait_for_stop(search_control);
     if (limits.weaker_elo != 0) choose_weaker_line(limits.weaker_elo);
     print_bestmove();
     test_best_move(root_hash_key);
+    if (helpers) wait_for_helpers();
 }
 
 void Test_Deepening(std::int32_t eval, u64 key)

@@ -58,10 +58,7 @@ void helper_main(int helper)
             if (p.ending) return;
             done = p.search_number;
             search = p.search;
-            // The main thread may search as soon as every helper holds its own copy.
-            --p.searching;
         }
-        p.parked.notify_all();
         helper_deepening(search, helper);
         {
             std::lock_guard lock(p.mutex);
@@ -105,22 +102,26 @@ bool start_helpers(const Helper_search& search)
             p.counts[i].nodes.store(0, std::memory_order_relaxed);
             p.counts[i].positions.store(0, std::memory_order_relaxed);
         }
-        // Each helper counts down once on taking its copy and once on parking again.
-        p.searching = 2 * helper_count;
+        // The main thread searches at once: a helper the system has not yet run takes its copy
+        // of the search from here, which stays until every helper has parked again.
+        p.searching = helper_count;
         ++p.search_number;
     }
     p.wake.notify_all();
-    wait_until_searching_is(p, helper_count);
     helpers_active = true;
     return true;
 }
 
-void stop_helpers()
+void tell_helpers_to_stop()
 {
     if (helper_count == 0) return;
-    Pool& p = pool();
-    p.stop.store(true, std::memory_order_relaxed);
-    wait_until_searching_is(p, 0);
+    pool().stop.store(true, std::memory_order_relaxed);
+}
+
+void wait_for_helpers()
+{
+    if (helper_count == 0) return;
+    wait_until_searching_is(pool(), 0);
     helpers_active = false;
 }
 

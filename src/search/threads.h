@@ -26,14 +26,16 @@ struct Helper_search {
     std::vector<std::string> searchmoves;
 };
 
-// Wakes every helper on `search` (false, doing nothing, without helpers); they copy it before
-// this returns, so the main thread may start at once.
+// Wakes every helper on `search` (false, doing nothing, without helpers) and returns at once.
 bool start_helpers(const Helper_search& search);
 
-// Tells the helpers to stop and waits until each has parked again.
-void stop_helpers();
+// The end of the helpers' search: told when the main thread's own search ends, waited for once
+// its "bestmove" is written, so that the GUI's clock never pays for the helpers' way out; before
+// the next command, which may change the position or the table.
+void tell_helpers_to_stop();
+void wait_for_helpers();
 
-// Between start_helpers and stop_helpers.
+// Between start_helpers and wait_for_helpers.
 bool helpers_searching();
 
 // Stops and joins every helper: before the program ends.
