@@ -33,6 +33,19 @@ command -v wine >/dev/null || need+=(wine)
 # The browser page: the WebAssembly compiler, and the browser its tests drive.
 command -v emcc >/dev/null || need+=(emscripten)
 command -v chromium >/dev/null || need+=(chromium)
+# The Debian packages (dpkg-shlibdeps gives their Depends, lintian checks them) and the manual
+# page (man -l reads it).
+command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+command -v lintian >/dev/null || need+=(lintian)
+command -v man >/dev/null || need+=(man-db)
+# The 64-bit ARM programs: cross-compiler, qemu-user to run them here, and Debian's own arm64 C
+# and C++ libraries (multiarch), which the emulated programs load and dpkg-shlibdeps reads.
+command -v aarch64-linux-gnu-g++ >/dev/null || need+=(g++-aarch64-linux-gnu)
+command -v qemu-aarch64-static >/dev/null || need+=(qemu-user-static)
+if [ ! -e /lib/ld-linux-aarch64.so.1 ] || [ ! -e /usr/lib/aarch64-linux-gnu/libstdc++.so.6 ]; then
+    dpkg --print-foreign-architectures | grep -qx arm64 || $SUDO dpkg --add-architecture arm64
+    need+=(libc6:arm64 libstdc++6:arm64)
+fi
 install "${need[@]}"
 
 # The fuzz preset builds with whichever clang++ comes first on the PATH: the libFuzzer runtime

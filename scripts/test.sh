@@ -16,7 +16,8 @@ stage_table=(
     "tsan|ThreadSanitizer build, the tests of several search threads, asserts on|TSANTIME"
     "fuzz-replay|the libFuzzer targets (clang) replay their corpus|3 min"
     "windows|the Windows programs cross-built with mingw-w64 and tested under wine|6 min"
-    "packages|the Linux and Windows packages made, unpacked, their engines played|2 min"
+    "arm64|the 64-bit ARM Linux programs cross-built and tested under qemu|5 min"
+    "packages|the Linux, ARM and Windows packages made, unpacked, their engines played|3 min"
     "bare-build|the README's first command with no Ninja, GoogleTest or clang-format|2 min"
     "web|the engine as WebAssembly under Node, its page in headless Chromium|8 min"
 )
@@ -53,6 +54,7 @@ run_stage() {
     tsan) cmake --workflow --preset tsan ;;
     fuzz-replay) scripts/fuzz-replay.sh ;;
     windows) scripts/test-windows.sh ;;
+    arm64) scripts/test-arm64.sh ;;
     packages) scripts/test-packages.sh ;;
     bare-build) scripts/check-bare-build.sh ;;
     web) scripts/test-web.sh ;;
