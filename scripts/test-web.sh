@@ -2,9 +2,9 @@
 # Builds the engine for WebAssembly (the web preset, into build-web/) and tests it: the bench
 # signature of quill-bench under Node, the protocol suites through the Node host
 # (tests/web/engine-host.mjs, the engine in a worker thread fed through the page's input ring),
-# then builds the page (web/dist/) and runs the browser tests in headless Chromium. The protocol
-# suites come from the Linux Release build in build/ (the release preset), which this script
-# brings up to date. Anything missing is an error, never a skip.
+# then builds the page (web/dist/) and runs its tests, the browser ones in headless Chromium.
+# The protocol suites come from the Linux Release build in build/ (the release preset), which
+# this script brings up to date. Anything missing is an error, never a skip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 trap 'echo "test-web: failed at line $LINENO" >&2' ERR
@@ -47,8 +47,9 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 --no-tests=e
 unset QUILL_ENGINE_COMMAND QUILL_ENGINE_MAX_THREADS
 engine_done=$SECONDS
 
+# The page's own tests: type checks, the Node tests of its rules and parsers, both builds (the
+# page as shipped, and the test build with its state hook), then the browser.
 cd web
 npm ci --no-audit --no-fund
-npm run build
 npm test
 echo "web tests passed (engine $((engine_done - started)) s, page $((SECONDS - engine_done)) s)"

@@ -1,9 +1,34 @@
+// @ts-check
 import { Input_ring } from './input-ring.js';
 import { parse_bestmove, parse_info, parse_option } from './uci.js';
+
+/** @typedef {import('./uci.js').Option} Option */
+/** @typedef {import('./uci.js').Info} Info */
+/** @typedef {{ name: string, author: string, options: Map<string, Option> }} Identity */
+/**
+ * @typedef {object} Answer
+ * @property {string | null} move
+ * @property {string | null} [ponder]
+ * @property {boolean} cancelled
+ * @property {boolean} [failed]
+ * @property {number} [elapsed]
+ * @property {number} [stopped_at]
+ * @property {number} [received_at]
+ */
+/**
+ * @typedef {object} Search
+ * @property {(info: Info) => void} on_info
+ * @property {boolean} cancelled
+ * @property {number} started
+ * @property {number} [stopped_at]
+ * @property {Promise<Answer>} done
+ * @property {(answer: Answer) => void} resolve
+ */
 
 const decoder = new TextDecoder();
 
 // A line as the worker posts it, its bytes with their line feed.
+/** @param {Uint8Array} bytes */
 function text_of(bytes) {
     return decoder.decode(bytes).replace(/\r?\n$/, '');
 }
@@ -12,18 +37,40 @@ function text_of(bytes) {
 // reaches the engine in the middle of a search; lines come back as messages. One search at a
 // time: a new one waits until the last "bestmove" has come.
 export class Engine {
+    /**
+     * @param {{ worker_url: string, module_url: string,
+     *           on_line?: (text: string, kind: 'output' | 'error') => void,
+     *           on_exit?: (reason: string) => void }} settings
+     */
     constructor({ worker_url, module_url, on_line = () => {}, on_exit = () => {} }) {
         this.worker_url = worker_url;
         this.module_url = module_url;
         this.on_line = on_line;
         this.on_exit = on_exit;
+        /** @type {Identity | null} */
         this.identity = null;
-        this.sent = []; // every command, for the page's log and its tests
-        this.current = null; // the search in progress
+        /** @type {string[]} every command, for the page's log and its tests */
+        this.sent = [];
+        /** @type {Search | null} the search in progress */
+        this.current = null;
+        /** @type {(() => void)[]} */
         this.waiting_ready = [];
+        /** @type {Identity} */
+        this.reply = { name: '', author: '', options: new Map() };
+        this.ring = new Input_ring();
+        this.pending = new Uint8Array(0);
+        /** @type {Worker | null} */
+        this.worker = null;
+        /** @type {ReturnType<typeof setTimeout> | null} */
+        this.flush_timer = null;
+        /** @type {(identity: Identity) => void} */
+        this.identified = () => {};
+        /** @type {boolean | null} the UCI_Chess960 value last sent */
+        this.chess960 = null;
     }
 
     // Starts the worker and asks "uci"; resolves with { name, author, options } at "uciok".
+    /** @returns {Promise<Identity>} */
     start() {
         this.identity = null;
         this.current = null;
@@ -34,11 +81,13 @@ export class Engine {
         this.worker.onerror = (event) => this.ended(`the worker failed: ${event.message}`);
         this.worker.postMessage({ input: this.ring.buffer, module_url: this.module_url });
         this.reply = { name: '', author: '', options: new Map() };
+        /** @type {Promise<Identity>} */
         const identified = new Promise((done) => (this.identified = done));
         this.send('uci');
         return identified;
     }
 
+    /** @param {string} line */
     send(line) {
         this.sent.push(line);
         const bytes = new TextEncoder().encode(line + '\n');
@@ -62,6 +111,7 @@ export class Engine {
             }, 5);
     }
 
+    /** @param {{ line?: Uint8Array, error_line?: Uint8Array, exit?: number, failure?: string }} message */
     receive(message) {
         if (message.line !== undefined) this.line(text_of(message.line));
         else if (message.error_line !== undefined) this.on_line(text_of(message.error_line), 'error');
@@ -69,12 +119,14 @@ export class Engine {
         else if (message.failure !== undefined) this.ended(`the engine failed: ${message.failure}`);
     }
 
+    /** @param {string} text */
     line(text) {
         const word = text.trimStart().split(/\s/, 1)[0];
         if (this.identity === null) {
             if (word === 'id') {
                 const [, field, ...rest] = text.trim().split(/\s+/);
-                if (field === 'name' || field === 'author') this.reply[field] = rest.join(' ');
+                if (field === 'name') this.reply.name = rest.join(' ');
+                if (field === 'author') this.reply.author = rest.join(' ');
             } else if (word === 'option') {
                 const option = parse_option(text);
                 if (option) this.reply.options.set(option.name, option);
@@ -91,8 +143,10 @@ export class Engine {
         if (word === 'bestmove' && this.current) {
             const search = this.current;
             this.current = null;
+            const best = parse_bestmove(text);
             search.resolve({
-                ...parse_bestmove(text),
+                move: best?.move ?? null,
+                ponder: best?.ponder ?? null,
                 cancelled: search.cancelled,
                 elapsed: performance.now() - search.started,
                 stopped_at: search.stopped_at,
@@ -102,6 +156,7 @@ export class Engine {
         this.on_line(text, 'output');
     }
 
+    /** @param {string} reason */
     ended(reason) {
         this.worker?.terminate();
         this.worker = null;
@@ -111,11 +166,13 @@ export class Engine {
         this.on_exit(reason);
     }
 
+    /** @param {string} name */
     option(name) {
         return this.identity?.options.get(name) ?? null;
     }
 
     // Sends an option only when the engine announced it; waits for a running search first.
+    /** @param {string} name @param {string | number} [value] */
     async set_option(name, value) {
         if (!this.option(name)) return false;
         await this.idle();
@@ -123,6 +180,19 @@ export class Engine {
         return true;
     }
 
+    // The variant of the games that follow, sent when it changes; false when the engine
+    // cannot play the one asked for.
+    /** @param {boolean} chess960 */
+    async variant(chess960) {
+        if (!this.option('UCI_Chess960')) return !chess960;
+        if (this.chess960 !== chess960) {
+            await this.set_option('UCI_Chess960', chess960 ? 'true' : 'false');
+            this.chess960 = chess960;
+        }
+        return true;
+    }
+
+    /** @returns {Promise<void>} */
     ready() {
         return new Promise((done) => {
             this.waiting_ready.push(done);
@@ -136,10 +206,15 @@ export class Engine {
 
     // position: the "position ..." line; go: the "go ..." line; on_info(info) for each report.
     // Resolves with { move, ponder, cancelled, elapsed } at the search's "bestmove".
+    /** @param {string} position @param {string} go @param {(info: Info) => void} [on_info] */
     async search(position, go, on_info = () => {}) {
         await this.idle();
-        const search = { on_info, cancelled: false, started: performance.now() };
-        search.done = new Promise((done) => (search.resolve = done));
+        /** @type {(answer: Answer) => void} */
+        let resolve = () => {};
+        /** @type {Promise<Answer>} */
+        const done = new Promise((settle) => (resolve = settle));
+        /** @type {Search} */
+        const search = { on_info, cancelled: false, started: performance.now(), done, resolve };
         this.current = search;
         this.send(position);
         this.send(go);
@@ -154,6 +229,7 @@ export class Engine {
     }
 
     // Ends the search and marks its result as unwanted (a take-back, a new position).
+    /** @returns {Promise<Answer | void>} */
     cancel() {
         if (!this.current) return Promise.resolve();
         this.current.cancelled = true;

@@ -1,3 +1,4 @@
+// @ts-check
 // The writing end of the engine's input: command bytes go into a ring in a SharedArrayBuffer
 // that the engine, blocked in its search, reads with Atomics (src/uci/standard_input_web.cpp
 // holds the reading end and the same layout):
@@ -7,6 +8,7 @@
 const header_bytes = 16;
 
 export class Input_ring {
+    /** @param {number} [capacity] */
     constructor(capacity = 1 << 16) {
         if (capacity & (capacity - 1)) throw new Error('the ring holds a power of two of bytes');
         this.buffer = new SharedArrayBuffer(header_bytes + capacity);
@@ -20,6 +22,7 @@ export class Input_ring {
     }
 
     // Copies as many of the bytes as there is room for and wakes the engine; returns how many.
+    /** @param {Uint8Array} bytes */
     write(bytes) {
         const room = this.data.length - this.pending();
         const count = Math.min(room, bytes.length);

@@ -15,7 +15,7 @@ const executable = process.env.QUILL_CHROMIUM || '/usr/bin/chromium';
 
 // One server and one browser for a test file; a new page for each test.
 export async function start_browser() {
-    const site = await serve(join(web_root, 'dist'), { mounts: { '/bench/': engine_build } });
+    const site = await serve(join(web_root, 'dist-test'), { mounts: { '/bench/': engine_build } });
     // A closed network: without these Chromium's own background connections are refused and
     // slow it down; the sandbox needs privileges a container does not give. Playwright gives
     // every launch a new, empty profile.

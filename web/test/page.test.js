@@ -1,7 +1,9 @@
 import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { open_page, start_browser, state, wait_for_state } from './browser.js';
+import { open_page, start_browser, state, wait_for_state, web_root } from './browser.js';
 
 let session;
 before(async () => (session = await start_browser()));
@@ -22,6 +24,10 @@ test('the page loads cross-origin isolated and the engine answers "uciok"', asyn
     await page.click('#tab-play');
     assert.equal(await page.isVisible('#level-row'),
         options.includes('UCI_Elo') && options.includes('UCI_LimitStrength'));
+    assert.equal(await page.isVisible('#variant-row'), options.includes('UCI_Chess960'));
+    const cores = await page.evaluate(() => navigator.hardwareConcurrency);
+    const threads = current.engine.option_details.Threads;
+    assert.equal(await page.isVisible('#threads-row'), !!threads && threads.max > 1 && cores > 1);
     // The table size from the engine's own range, sent as chosen.
     const sizes = await page.$$eval('#hash option', (options) => options.map((option) => Number(option.value)));
     const hash = current.engine.option_details.Hash;
@@ -32,4 +38,11 @@ test('the page loads cross-origin isolated and the engine answers "uciok"', asyn
         { what: 'the new table size sent' });
     assert.deepEqual(problems, []);
     await page.close();
+});
+
+test('the page as built for users carries no test hook', () => {
+    const assets = join(web_root, 'dist', 'assets');
+    const scripts = readdirSync(assets).filter((name) => name.endsWith('.js'));
+    assert.ok(scripts.length > 0, 'the production build is there');
+    for (const name of scripts) assert.doesNotMatch(readFileSync(join(assets, name), 'utf8'), /quill_page/, name);
 });

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { Chess } from 'chess.js';
+import { Game } from '../src/rules.js';
 
 import { click_move, open_page, results, start_browser, state, wait_for_state } from './browser.js';
 
@@ -33,13 +33,31 @@ async function new_game(page, { side, minutes, increment }) {
         { what: 'the new game' });
 }
 
-const results_by_rule = {
-    'Checkmate': (board) => board.isCheckmate(),
-    'Stalemate': (board) => board.isStalemate(),
-    'Insufficient material': (board) => board.isInsufficientMaterial(),
-    'Threefold repetition': (board) => board.isThreefoldRepetition(),
-    'Fifty moves': (board) => board.isDrawByFiftyMoves(),
-};
+// Every legal move of a position as the board takes it: castling as the king's two squares.
+function legal_moves(fen) {
+    const game = Game.from_fen(fen).game;
+    const position = game.position;
+    const moves = [];
+    for (const [from, squares] of position.allDests())
+        for (const to of squares) {
+            const uci = game.uci_of(position, { from, to });
+            const promotes = position.board.get(from).role === 'pawn' && (uci[3] === '1' || uci[3] === '8');
+            if (promotes) moves.push(...['q', 'r', 'b', 'n'].map((piece) => uci + piece));
+            else moves.push(uci);
+        }
+    return moves;
+}
+
+// A game's moves replayed under the rules, from the start.
+function replay(uci_moves, fen) {
+    const game = fen ? Game.from_fen(fen).game : Game.standard();
+    for (const uci of uci_moves) {
+        const move = game.move_from_uci(uci);
+        assert.ok(move, `${uci} is legal after ${game.fen()}`);
+        game.play(move);
+    }
+    return game;
+}
 
 test('a whole game at 15 s + 0.1 s: the test plays random legal moves through the board and the engine answers with legal moves on time', async () => {
     const { page, problems } = await open_page(session);
@@ -51,14 +69,13 @@ test('a whole game at 15 s + 0.1 s: the test plays random legal moves through th
             (s) => !s.play.running || (s.turn === s.play.human && !s.play.thinking),
             { timeout: 60000, what: "the player's turn" });
         if (!current.play.running) break;
-        const board = new Chess(current.fen);
-        const moves = board.moves({ verbose: true });
+        const moves = legal_moves(current.fen);
         const move = moves[random(moves.length)];
         const before_count = current.moves.length;
-        await click_move(page, move.lan);
+        await click_move(page, move);
         current = await wait_for_state(page, (s) => s.moves.length > before_count || !s.play.running,
-            { what: `the move ${move.lan} on the board` });
-        assert.equal(current.uci_moves[before_count], move.lan);
+            { what: `the move ${move} on the board` });
+        assert.equal(current.uci_moves[before_count], move);
     }
     current = await state(page);
     assert.equal(current.play.running, false, 'the game ended');
@@ -66,18 +83,14 @@ test('a whole game at 15 s + 0.1 s: the test plays random legal moves through th
     assert.deepEqual(current.play.errors, [], 'no move of the engine was refused');
 
     // Every move replays under the rules, and the announced result is the rules' own.
-    const replay = new Chess();
-    for (const move of current.uci_moves)
-        replay.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] });
-    assert.equal(replay.fen(), current.fen);
+    const replayed = replay(current.uci_moves);
+    assert.equal(replayed.fen(), current.fen);
     const text = current.play.result_text;
     // The test's side may run out of time on a busy machine (its moves take a round trip
     // through the browser); the engine must not.
     assert.doesNotMatch(text, /^Black (lost on|ran out of) time/, 'the engine lost on time');
     if (/^White (lost on|ran out of) time/.test(text)) return page.close();
-    const rule = Object.keys(results_by_rule).find((name) => text.startsWith(name));
-    assert.ok(rule, `a result the rules give: ${text}`);
-    assert.ok(results_by_rule[rule](replay), `${rule} holds on the final position`);
+    assert.equal(replayed.result()?.text, text, 'the result is the one the rules give the final position');
     assert.match(await page.textContent('#status'), /(1-0|0-1|1\/2-1\/2)\)$/);
     assert.deepEqual(problems, []);
     await page.close();
@@ -105,9 +118,7 @@ test('a take-back while the engine thinks leaves the board as it was before the 
     current = await wait_for_state(page, (s) => s.moves.length === 2, { timeout: 120000, what: 'the answer to d4' });
     assert.equal(current.moves[0], 'd4');
     assert.deepEqual(current.play.errors, []);
-    const board = new Chess();
-    for (const san of current.moves) board.move(san);
-    assert.equal(board.fen(), current.fen);
+    assert.equal(replay(current.uci_moves).fen(), current.fen);
     assert.deepEqual(problems, []);
     await page.close();
 });
