@@ -20,6 +20,13 @@ static_assert(
     mate_score - mate_ply_step * (max_ply - 1) > mate_threshold && mate_threshold > 2 * 16 * 1200,
     "mates at every reachable ply, and no material balance, must fall on their own side");
 
+// A score (White's view, as the search keeps every score) as `side` (a code of the board's
+// `colour_move`) sees it: what a report or a choice for the side to move goes by.
+constexpr std::int64_t score_for(std::uint8_t side, std::int64_t score)
+{
+    return side == white ? score : -score;
+}
+
 template <Colour us> constexpr bool better(std::int32_t a, std::int32_t b)
 {
     if constexpr (us == white)

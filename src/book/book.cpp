@@ -22,6 +22,14 @@ namespace {
 
 constexpr std::size_t entry_bytes = 16;
 
+// Says in `why` what is wrong with the file, in the words of the "info string" line; false, for
+// the check that found it to return.
+bool refuse(std::string& why, const std::string& path, const std::string& what)
+{
+    why = "book file " + path + " " + what;
+    return false;
+}
+
 u64 read_big_endian(const unsigned char* bytes, int count)
 {
     u64 value = 0;
@@ -47,41 +55,21 @@ bool check_file(const std::string& path, std::uintmax_t& size, std::string& why)
     }
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found) {
-        why = "book file " + path + " not found";
-        return false;
-    }
-    if (error) {
-        why = "book file " + path + " cannot be read: " + error.message();
-        return false;
-    }
-    if (status.type() == fs::file_type::directory) {
-        why = "book file " + path + " is a directory";
-        return false;
-    }
-    if (status.type() != fs::file_type::regular) {
-        why = "book file " + path + " is not a regular file";
-        return false;
-    }
+    if (status.type() == fs::file_type::not_found) return refuse(why, path, "not found");
+    if (error) return refuse(why, path, "cannot be read: " + error.message());
+    if (status.type() == fs::file_type::directory) return refuse(why, path, "is a directory");
+    if (status.type() != fs::file_type::regular) return refuse(why, path, "is not a regular file");
     size = fs::file_size(path, error);
-    if (error) {
-        why = "book file " + path + " cannot be read: " + error.message();
-        return false;
-    }
-    if (size == 0) {
-        why = "book file " + path + " is empty";
-        return false;
-    }
-    if (size > book_size_limit) {
-        why = "book file " + path + " is too big (" + std::to_string(size) + " bytes, at most "
-            + std::to_string(book_size_limit) + ")";
-        return false;
-    }
-    if (size % entry_bytes != 0) {
-        why = "book file " + path + " is truncated (" + std::to_string(size)
-            + " bytes is not a whole number of 16-byte entries)";
-        return false;
-    }
+    if (error) return refuse(why, path, "cannot be read: " + error.message());
+    if (size == 0) return refuse(why, path, "is empty");
+    if (size > book_size_limit)
+        return refuse(why, path,
+            "is too big (" + std::to_string(size) + " bytes, at most "
+                + std::to_string(book_size_limit) + ")");
+    if (size % entry_bytes != 0)
+        return refuse(why, path,
+            "is truncated (" + std::to_string(size)
+                + " bytes is not a whole number of 16-byte entries)");
     return true;
 }
 
@@ -91,10 +79,7 @@ bool read_entries(const std::string& path, std::uintmax_t size, std::vector<Book
     std::string& why)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "book file " + path + " cannot be opened";
-        return false;
-    }
+    if (!in) return refuse(why, path, "cannot be opened");
     const std::size_t count = static_cast<std::size_t>(size / entry_bytes);
     entries.clear();
     entries.reserve(count);
@@ -102,17 +87,13 @@ bool read_entries(const std::string& path, std::uintmax_t size, std::vector<Book
     while (entries.size() < count) {
         const std::size_t wanted = std::min(block.size(), (count - entries.size()) * entry_bytes);
         in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(wanted));
-        if (static_cast<std::size_t>(in.gcount()) != wanted) {
-            why = "book file " + path + " could not be read to its end";
-            return false;
-        }
+        if (static_cast<std::size_t>(in.gcount()) != wanted)
+            return refuse(why, path, "could not be read to its end");
         for (std::size_t at = 0; at < wanted; at += entry_bytes)
             entries.push_back(decode_entry(block.data() + at));
     }
-    if (in.peek() != std::ifstream::traits_type::eof()) {
-        why = "book file " + path + " grew while it was read";
-        return false;
-    }
+    if (in.peek() != std::ifstream::traits_type::eof())
+        return refuse(why, path, "grew while it was read");
     return true;
 }
 
@@ -122,9 +103,9 @@ bool check_sorted(const std::string& path, const std::vector<Book_entry>& entrie
     const auto out_of_order = std::adjacent_find(entries.begin(), entries.end(),
         [](const Book_entry& a, const Book_entry& b) { return a.key > b.key; });
     if (out_of_order == entries.end()) return true;
-    why = "book file " + path + " is not sorted by key (entry "
-        + std::to_string(out_of_order - entries.begin() + 2) + " is out of order)";
-    return false;
+    return refuse(why, path,
+        "is not sorted by key (entry " + std::to_string(out_of_order - entries.begin() + 2)
+            + " is out of order)");
 }
 
 // Book move bits: to file 0-2, to row 3-5, from file 6-8, from row 9-11, promotion 12-14
@@ -239,8 +220,7 @@ bool load_book(const std::string& path, std::string& why)
             return false;
         book_entries = std::move(entries);
     } catch (const std::bad_alloc&) {
-        why = "book file " + path + " does not fit in memory";
-        return false;
+        return refuse(why, path, "does not fit in memory");
     }
     return true;
 }

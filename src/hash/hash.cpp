@@ -1,6 +1,7 @@
 #include "hash/hash.h"
 #include "hash/table_memory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,7 +44,7 @@ void Hash::missing_table(const char* operation)
 
 u64 hash_entry_count(std::uint16_t megabytes)
 {
-    const u64 clamped = megabytes < 1 ? 1 : megabytes > 1024 ? 1024 : megabytes;
+    const u64 clamped = std::clamp(megabytes, least_hash_megabytes, most_hash_megabytes);
     const u64 count = clamped * 1048576 / sizeof(Hash_entry);
     u64 indexed = 2;
     while (indexed * 2 <= count) indexed *= 2;
@@ -53,7 +54,7 @@ u64 hash_entry_count(std::uint16_t megabytes)
 void Hash::init_hash()
 {
     release_table_memory(p_hash_moves);
-    const u64 indexed = hash_entry_count(1);
+    const u64 indexed = hash_entry_count(least_hash_megabytes);
     hash_mask = indexed - 1;
     p_hash_moves = allocate_entries(indexed);
 }

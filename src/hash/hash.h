@@ -4,7 +4,7 @@
 
 #include "board/score.h"
 #include "board/types.h"
-#include "movegen/move.h"
+#include "movegen/move_list.h"
 
 enum Hash_score_type : std::uint8_t { hash_exact = 1, hash_cut = 2, hash_all = 3 };
 
@@ -170,5 +170,9 @@ public:
 
 extern Hash hash_table;
 
-// Number of indexed entries for a table of `megabytes` (clamped to 1..1024).
+// The table's sizes in megabytes, as the Hash option offers them; a new table has the least.
+inline constexpr std::uint16_t least_hash_megabytes = 1;
+inline constexpr std::uint16_t most_hash_megabytes = 1024;
+
+// Number of indexed entries for a table of `megabytes` (clamped to the sizes above).
 u64 hash_entry_count(std::uint16_t megabytes);

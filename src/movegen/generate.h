@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "movegen/move.h"
+#include "movegen/move_list.h"
 
 // Fill the list from empty with captures, promotions and en passant.
 void generate_captures_white(Move_list& list);

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "board/types.h"
-#include "movegen/move.h"
+#include "movegen/move_list.h"
 
 // Counts the legal move paths of `depth` plies from the position on the board.
 u64 perft(int depth);

@@ -1,8 +1,8 @@
 #include "search/Iterative_Deepening.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "board/board.h"
 #include "board/keys.h"
@@ -22,10 +22,6 @@ constinit QUILL_PER_THREAD u64 root_hash_key = 0;
 
 namespace {
 
-// Any iteration is cut once it has run this many soft time limits: five times the time the go
-// command allots, before it takes the third of it that is the soft limit.
-constexpr double iteration_cut_factor = 15;
-
 template <Colour us> bool is_legal(const Move_list& list, int i)
 {
     const auto index = static_cast<std::uint8_t>(i);
@@ -43,31 +39,16 @@ template <Colour us> Move first_legal_move(const Move_list& list)
     return no_move;
 }
 
-// Read as "position ... moves" reads a move: the four square characters, then a fifth that only
-// a promotion heeds ('q' or none: the queen).
-bool names_move(const std::string& word, Move move)
-{
-    const Move_text text = move_text(move);
-    if (word.size() < 4 || word.compare(0, 4, text.chars, 4) != 0) return false;
-    const char asked = word.size() >= 5 && word[4] != 'q' ? word[4] : 'q';
-    const char promoted = is_promotion(move_kind(move)) ? text.chars[4] : 'q';
-    return asked == promoted;
-}
-
-bool is_named(Move move, const std::vector<std::string>& names)
-{
-    return std::any_of(names.begin(), names.end(),
-        [move](const std::string& word) { return names_move(word, move); });
-}
-
-// Keeps the named legal moves in their generation order, captures still ahead of the rest.
-template <Colour us> void keep_searchmoves(Move_list& list, const std::vector<std::string>& names)
+// Keeps the wanted legal moves in their generation order, captures still ahead of the rest.
+template <Colour us> void keep_searchmoves(Move_list& list, const std::vector<Move>& wanted)
 {
     Move_list kept;
     kept.move_count = 0;
     kept.capture_count = 0;
     for (int i = 0; i < list.move_count; ++i) {
-        if (!is_named(list.move[i], names) || !is_legal<us>(list, i)) continue;
+        const bool is_wanted
+            = std::find(wanted.begin(), wanted.end(), list.move[i]) != wanted.end();
+        if (!is_wanted || !is_legal<us>(list, i)) continue;
         kept.move[kept.move_count] = list.move[i];
         kept.sort_key[kept.move_count] = list.sort_key[i];
         ++kept.move_count;
@@ -87,7 +68,7 @@ void reset_best_line(Move first)
     best_to = static_cast<std::uint8_t>(move_to(first));
 }
 
-template <Colour us> void prepare_root_list(const std::vector<std::string>& searchmoves)
+template <Colour us> void prepare_root_list(const std::vector<Move>& searchmoves)
 {
     Move_list& list = search_control.root_list;
     generate_captures<us>(list);
@@ -96,35 +77,52 @@ template <Colour us> void prepare_root_list(const std::vector<std::string>& sear
     reset_best_line(first_legal_move<us>(list));
 }
 
-void set_gui_limits(const Search_limits& limits)
+// One iteration to depth d and its report; returns how long it took, in seconds and never less
+// than 0.01, so that the nodes-per-second figure stays finite.
+double search_iteration(std::uint8_t d, std::uint8_t& mate_found)
 {
-    Search_control& control = search_control;
-    control.wait_for_stop = limits.wait_for_stop ? 1 : 0;
-    control.multipv = static_cast<std::uint16_t>(std::clamp(limits.multipv, 1, max_root_lines));
-    if (limits.ponder) {
-        control.pondering = 1;
-        control.hard_limit_after_ponderhit = limits.hard_limit;
-        control.positions_after_ponderhit = limits.positions;
-        return;
-    }
-    const bool room = limits.positions < ~u64 { 0 } - positions_visited;
-    control.positions_limit
-        = limits.positions != 0 && room ? positions_visited + limits.positions : 0;
-    control.deadline_ms = limits.hard_limit < 0
-        ? 0
-        : std::max<std::int64_t>(1, clock_ms() + std::llround(limits.hard_limit * 1000));
+    reset_search_memory();
+    nodes_root = 0;
+    search_control.nodes = 0;
+    if (helpers_searching()) search_control.helper_nodes_at_start = helper_nodes();
+    time_start = clock_ms();
+
+    const std::int32_t score
+        = bitboard.colour_move == white ? root_search_white(d) : root_search_black(d);
+
+    double elapsed = static_cast<double>(clock_ms() - time_start) / 1000;
+    if (elapsed < 0.01) elapsed = 0.01;
+    const u64 own_nodes = nodes_root + search_control.nodes;
+    nodes_searched += own_nodes;
+    const u64 iteration_nodes = own_nodes + helper_nodes_in_iteration(search_control);
+    Test_Deepening(test_eval, root_hash_key);
+    if (search_control.limits.multipv > 1)
+        print_lines_info(iteration_nodes, d, elapsed, mate_found);
+    else
+        print_info(iteration_nodes, d, score, elapsed, mate_found);
+    return elapsed;
+}
+
+// After the iteration to depth d: the depth limit is reached, or the iteration took longer than
+// the soft limit (its own duration alone counts, and never before depth 4). A search that ponders
+// has no limit yet: it runs on to the deepest iteration or its stop.
+bool is_last_iteration(std::uint8_t d, double elapsed)
+{
+    const Search_limits& limits = search_control.limits;
+    if (search_control.pondering != 0) return false;
+    if (limits.time_limit != no_time_limit && elapsed > limits.time_limit && d >= 4) return true;
+    return d >= limits.depth_limit;
 }
 
 } // namespace
 
-void prepare_search(double time_limit, const Search_limits& limits)
+void prepare_search(const Search_limits& limits)
 {
     reset_material_values();
     test_eval = material_balance();
     compute_hash_key();
     root_hash_key = bitboard.hash_key;
-    reset_search_control(iteration_cut_factor * time_limit);
-    set_gui_limits(limits);
+    reset_search_control(limits);
 
     if (bitboard.colour_move == white)
         prepare_root_list<white>(limits.searchmoves);
@@ -159,7 +157,8 @@ void helper_deepening(const Helper_search& search, int helper)
     bitboard = search.board;
     Search_limits limits;
     limits.searchmoves = search.searchmoves;
-    prepare_search(no_time_limit, limits);
+    limits.depth_limit = max_search_depth;
+    prepare_search(limits);
     search_control.helper = helper;
     search_control.helper_nodes_before = 0;
     positions_visited = 0;
@@ -183,61 +182,35 @@ void helper_deepening(const Helper_search& search, int helper)
 
 u64 helper_nodes_in_iteration(const Search_control& control)
 {
-    return control.helper != 0 ? 0 : helper_nodes() - control.helper_nodes_at_start;
+    if (control.helper != 0 || !helpers_searching()) return 0;
+    return helper_nodes() - control.helper_nodes_at_start;
 }
 
-void iterative_deepening(std::uint8_t depth_limit, double time_limit, const Search_limits& limits)
+void iterative_deepening(const Search_limits& limits)
 {
+    prepare_search(limits);
+    Search_control& control = search_control;
+    const Search_limits& own = control.limits;
+    const bool helpers = start_helpers_for(own);
+    aim_positions_limit(control);
+
     std::uint8_t mate_found = 0;
-    prepare_search(time_limit, limits);
-    search_control.depth_limit_after_ponderhit = depth_limit;
-    const bool helpers = start_helpers_for(limits);
-    aim_positions_limit(search_control);
-
-    std::uint8_t d = 1;
-    if (depth_limit != 0) {
-        while (mate_found == 0 && d <= max_search_depth && search_control.stop_search == 0) {
-            reset_search_memory();
-            nodes_root = 0;
-            search_control.nodes = 0;
-            if (helpers) search_control.helper_nodes_at_start = helper_nodes();
-            time_start = clock_ms();
-
-            const std::int32_t score
-                = bitboard.colour_move == white ? root_search_white(d) : root_search_black(d);
-
-            double elapsed = static_cast<double>(clock_ms() - time_start) / 1000;
-            if (elapsed < 0.01) elapsed = 0.01;
-            const u64 own_nodes = nodes_root + search_control.nodes;
-            nodes_searched += own_nodes;
-            const u64 iteration_nodes
-                = helpers ? own_nodes + helper_nodes_in_iteration(search_control) : own_nodes;
-            Test_Deepening(test_eval, root_hash_key);
-            if (search_control.multipv > 1)
-                print_lines_info(iteration_nodes, d, elapsed, mate_found);
-            else
-                print_info(iteration_nodes, d, score, elapsed, mate_found);
-
-            if (search_control.stop_search == 0) {
-                search_control.completed_depth = d;
-                if (limits.weaker_elo != 0) remember_completed_lines();
+    if (own.depth_limit != 0) {
+        for (std::uint8_t d = 1;
+             mate_found == 0 && d <= max_search_depth && control.stop_search == 0; ++d) {
+            const double elapsed = search_iteration(d, mate_found);
+            if (control.stop_search == 0) {
+                control.completed_depth = d;
+                if (own.weaker_elo != 0) remember_completed_lines();
             }
-            if (search_control.pondering != 0) {
-                ++d;
-                continue;
-            }
-            // Only the last iteration's own duration counts, and never before depth 4.
-            if (time_limit != no_time_limit && elapsed > time_limit && d >= 4) break;
-            ++d;
-            if (d > depth_limit) break;
+            if (is_last_iteration(d, elapsed)) break;
         }
     }
 
     // The helpers' work ends with the main thread's: what remains is waiting for the GUI.
     if (helpers) tell_helpers_to_stop();
-    if (search_control.wait_for_stop != 0 || search_control.pondering != 0)
-        wait_for_stop(search_control);
-    if (limits.weaker_elo != 0) choose_weaker_line(limits.weaker_elo);
+    if (own.infinite || control.pondering != 0) wait_for_stop(control);
+    if (own.weaker_elo != 0) choose_weaker_line(own.weaker_elo);
     print_bestmove();
     test_best_move(root_hash_key);
     if (helpers) wait_for_helpers();

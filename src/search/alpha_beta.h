@@ -5,7 +5,7 @@
 
 #include "board/score.h"
 #include "board/types.h"
-#include "movegen/move.h"
+#include "movegen/move_list.h"
 #include "search/control.h"
 
 // Indexed by the remaining depth; only 1 to 3 occur.

@@ -5,9 +5,10 @@
 #include <cmath>
 
 #include "board/board.h"
+#include "search/memory.h"
 #include "search/threads.h"
 
-constinit QUILL_PER_THREAD Search_control search_control {};
+QUILL_PER_THREAD Search_control search_control {};
 
 constinit QUILL_PER_THREAD u64 nodes_root = 0;
 std::int64_t time_start;
@@ -18,40 +19,48 @@ constinit QUILL_PER_THREAD u64 path_keys[ply_slots] {};
 u64 nodes_searched;
 constinit QUILL_PER_THREAD u64 positions_visited = 0;
 
-void reset_search_control(double time_max)
+namespace {
+
+// Any iteration is cut once it has run this many soft time limits: five times the time the go
+// command allots, before it takes the third of it that is the soft limit.
+constexpr double iteration_cut_factor = 15;
+
+} // namespace
+
+void reset_search_control(const Search_limits& limits)
 {
     Search_control& control = search_control;
     control.poll_count = 0;
     control.stop_search = 0;
     control.nodes = 0;
     control.null_move_allowed = 1;
-    control.time_max = time_max;
+    control.time_max = 0;
     control.positions_limit = 0;
     control.positions_goal = 0;
     control.helper_nodes_at_start = 0;
     control.deadline_ms = 0;
-    control.wait_for_stop = 0;
     control.stop_heard = 0;
-    control.pondering = 0;
+    control.pondering = limits.ponder ? 1 : 0;
     control.completed_depth = 0;
-    control.multipv = 1;
+    control.limits = limits;
+    control.limits.multipv = std::clamp(limits.multipv, 1, max_root_lines);
     nodes_root = 0;
     for (int i = 0; i < ply_slots; ++i) path_keys[i] = static_cast<u64>(i);
     path_keys[0] = bitboard.hash_key;
+    if (control.pondering == 0) arm_limits(control, clock_ms());
 }
 
-void end_pondering(Search_control& control)
+void arm_limits(Search_control& control, std::int64_t start_ms)
 {
-    control.pondering = 0;
-    const std::int64_t now = clock_ms();
-    time_start = now;
-    const double hard_limit = control.hard_limit_after_ponderhit;
-    control.deadline_ms
-        = hard_limit < 0 ? 0 : std::max<std::int64_t>(1, now + std::llround(hard_limit * 1000));
-    const u64 positions = control.positions_after_ponderhit;
-    control.positions_limit = positions != 0 ? positions_visited + positions : 0;
-    aim_positions_limit(control);
-    if (control.completed_depth >= control.depth_limit_after_ponderhit) control.stop_search = 1;
+    const Search_limits& limits = control.limits;
+    control.time_max = iteration_cut_factor * limits.time_limit;
+    control.deadline_ms = limits.hard_limit < 0
+        ? 0
+        : std::max<std::int64_t>(1, start_ms + std::llround(limits.hard_limit * 1000));
+    // A count that would run past the counter's range is no limit at all.
+    const bool room = limits.positions < ~u64 { 0 } - positions_visited;
+    control.positions_limit
+        = limits.positions != 0 && room ? positions_visited + limits.positions : 0;
 }
 
 void aim_positions_limit(Search_control& control)
@@ -71,6 +80,16 @@ void share_positions_left(Search_control& control)
     }
     const u64 share = (control.positions_goal - total) / static_cast<u64>(thread_count());
     control.positions_limit = positions_visited + std::max<u64>(share, 1);
+}
+
+void end_pondering(Search_control& control)
+{
+    control.pondering = 0;
+    const std::int64_t now = clock_ms();
+    time_start = now;
+    arm_limits(control, now);
+    aim_positions_limit(control);
+    if (control.completed_depth >= control.limits.depth_limit) control.stop_search = 1;
 }
 
 namespace {

@@ -1,9 +1,64 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "board/types.h"
-#include "movegen/move.h"
+#include "movegen/move_list.h"
+
+// The deepest iteration any search runs: "go infinite" and the time controls search up to it.
+inline constexpr std::uint8_t max_search_depth = 50;
+
+// A time the go line did not give, and the soft time limit of a search that has none: it runs to
+// its depth limit or a stop, and (its hard limit 15 times this, below 0) no iteration is cut for
+// time.
+inline constexpr double no_time_limit = -1;
+
+// A depth or a number of moves to go that the go line did not give. The line's numbers are kept
+// modulo 256, so "depth 255" reads as none.
+inline constexpr std::uint8_t not_given = 255;
+
+// The limits of one "go": what its line gave, read once by the go command, then what the command
+// made of them for the position and the options. The search keeps the one copy,
+// search_control.limits, and arms its clock and node limit from it (arm_limits).
+struct Search_limits {
+    // As the line gave them, in seconds, plies and positions; a missing keyword leaves the
+    // initialiser.
+    double wtime = no_time_limit;
+    double btime = no_time_limit;
+    double winc = 0;
+    double binc = 0;
+    double movetime = no_time_limit;
+    std::uint8_t depth = not_given;
+    std::uint8_t movestogo = not_given;
+    // "nodes" and "mate", which tournament managers and analysis front ends send: 0 or less
+    // means not given (neither is a usable limit then).
+    std::int64_t nodes = 0;
+    std::int64_t mate = 0;
+    // Analysis: an answer before "stop" would end it, so a search that finishes on its own waits
+    // for the command.
+    bool infinite = false;
+    // "go ponder": no limit applies until "ponderhit" turns the search into the one its line
+    // asked for, with the limits counted from then; usable alone.
+    bool ponder = false;
+    // "go searchmoves": one entry a word, the move of the position it names (read as a "position"
+    // command reads a move), or no_move. The root searches the legal ones among them, or every
+    // move when there is none.
+    std::vector<Move> searchmoves;
+
+    // What the go command made of them.
+    std::uint8_t depth_limit = 0; // the deepest iteration
+    // No iteration from depth 4 on starts after one that took longer; no_time_limit: none.
+    double time_limit = no_time_limit;
+    // Seconds the whole search may take at most, so that it never answers later than the GUI
+    // allows; below 0: none.
+    double hard_limit = no_time_limit;
+    u64 positions = 0; // positions the search may step into; 0: no limit
+    // How many root lines each iteration reports, best first.
+    int multipv = 1;
+    // Below full strength: the level, on the scale of UCI_Elo; 0 plays the best move found.
+    int weaker_elo = 0;
+};
 
 struct Search_control {
     std::uint16_t poll_count;
@@ -13,35 +68,28 @@ struct Search_control {
     std::uint8_t null_move_allowed;
     double time_max;
     Move_list root_list;
-    // Limits a GUI may set beyond the depth and the soft time, checked by the poll: the search
-    // stops once `positions_visited` passes `positions_limit`, or once the clock reaches
-    // `deadline_ms` (a clock_ms() reading, over the whole search rather than per iteration).
-    // Zero means no limit for both, so a search set up by hand has none.
+    // The GUI's limits as the poll checks them, armed from `limits`: the search stops once
+    // `positions_visited` passes `positions_limit`, or once the clock reaches `deadline_ms` (a
+    // clock_ms() reading, over the whole search rather than per iteration). Zero means no limit
+    // for both, so a search set up by hand has none.
     u64 positions_limit;
     std::int64_t deadline_ms;
-    // Analysis ("go infinite"): an answer before "stop" would end the analysis, so a search
-    // that finishes on its own waits for the command.
-    std::uint8_t wait_for_stop;
     // The GUI has asked for the answer ("stop", or its input ended), as against a limit of the
     // search's own (nodes, time, a weaker level's cut) having ended it: only the first ends the
     // wait of analysis.
     std::uint8_t stop_heard;
-    // Root lines with exact scores per iteration ("MultiPV"); 1 is the plain search.
-    std::uint16_t multipv;
-    // "go ponder": no limit applies until "ponderhit" turns the search into the one its go line
-    // asked for, with these limits counted from then.
+    // A "go ponder" search before its "ponderhit": no limit is armed.
     std::uint8_t pondering;
-    double hard_limit_after_ponderhit; // seconds; below 0: none
-    u64 positions_after_ponderhit; // 0: none
-    std::uint8_t depth_limit_after_ponderhit;
     // The deepest iteration finished so far.
     std::uint8_t completed_depth;
+    // The limits of the running search, its root lines ("MultiPV") clamped to what the root
+    // keeps.
+    Search_limits limits;
     // 0 on the main thread; k on the k-th helper of a search with several threads, which writes
     // nothing, reads no input and stops when the main thread stops it.
     int helper;
     // With helpers, "go nodes" limits the positions of all threads: `positions_limit` is then
-    // only the point where the main thread next adds up the total against this goal. 0: not yet
-    // taken from `positions_limit`.
+    // only the point where the main thread next adds up the total against this goal.
     u64 positions_goal;
     // What the helpers had counted when the main thread's iteration began: the reports count
     // every thread's nodes of the same stretch of time.
@@ -50,7 +98,9 @@ struct Search_control {
     u64 helper_nodes_before;
 };
 
-extern constinit QUILL_PER_THREAD Search_control search_control;
+// Not constinit: its limits hold a vector, which some of the compilers we build with cannot
+// construct at compile time.
+extern QUILL_PER_THREAD Search_control search_control;
 
 extern constinit QUILL_PER_THREAD u64 nodes_root;
 extern std::int64_t time_start;
@@ -64,10 +114,15 @@ extern constinit QUILL_PER_THREAD u64 path_keys[ply_slots];
 extern u64 nodes_searched;
 extern constinit QUILL_PER_THREAD u64 positions_visited;
 
-// A search that has not begun: nothing counted, no stop, no poll yet, no limits but
-// `time_max`; the path holds the position on the board at ply 0 and small distinct values that
-// no real key will equal above it.
-void reset_search_control(double time_max);
+// A search that has not begun, with these limits: nothing counted, no stop, no poll yet, its
+// limits armed unless it ponders; the path holds the position on the board at ply 0 and small
+// distinct values that no real key will equal above it.
+void reset_search_control(const Search_limits& limits);
+
+// The one place the limits become what the poll checks, counted from `start_ms` (a clock_ms()
+// reading): the cut of an iteration that runs too long, the whole search's deadline and its node
+// limit. At the start of a search, and at "ponderhit" for one that pondered until then.
+void arm_limits(Search_control& control, std::int64_t start_ms);
 
 // "ponderhit": the search becomes the normal one, its clock started now; a search already as
 // deep as its go line asked stops at once.

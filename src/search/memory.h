@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "movegen/move.h"
+#include "movegen/move_list.h"
 
 struct PV_line {
     Move pv_move[ply_slots];

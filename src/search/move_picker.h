@@ -6,7 +6,7 @@
 #include "board/types.h"
 #include "hash/hash.h"
 #include "movegen/generate.h"
-#include "movegen/move.h"
+#include "movegen/move_list.h"
 #include "search/memory.h"
 
 // The order in which a full-width node tries its moves, and the table entries of the children

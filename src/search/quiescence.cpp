@@ -6,7 +6,6 @@
 #include "board/side.h"
 #include "eval/evaluate.h"
 #include "movegen/generate.h"
-#include "search/alpha_beta.h"
 #include "search/control.h"
 #include "search/memory.h"
 #include "uci/input.h"

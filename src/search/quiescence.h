@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "board/types.h"
-#include "movegen/move.h"
+#include "movegen/move_list.h"
 
 // A quiescence node at ply p generates into entry p, apart from the full-width lists, so the
 // quiescence search started at a horizon node never overwrites its caller's list.

@@ -1,6 +1,7 @@
 #include "search/root.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 
 #include "board/board.h"
@@ -60,6 +61,9 @@ template <Colour us> bool keep_root_line(std::int32_t score, Move move, int want
     }
     line.score_move = score;
     if (root_line_count < wanted) ++root_line_count;
+    assert(wanted <= max_root_lines && root_line_count <= wanted);
+    assert(std::is_sorted(root_lines, root_lines + root_line_count,
+        [](const PV_line& a, const PV_line& b) { return better<us>(a.score_move, b.score_move); }));
     return true;
 }
 
@@ -91,7 +95,7 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
 
     // With several lines wanted the bound is the last line's score: a move that cannot beat it
     // is not among them.
-    const int wanted = control.multipv;
+    const int wanted = control.limits.multipv;
     root_line_count = 0;
 
     Move_list& list = control.root_list;

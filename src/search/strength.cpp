@@ -1,6 +1,7 @@
 #include "search/strength.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <random>
 
@@ -35,8 +36,7 @@ double largest_loss(int elo) { return 200.0 * std::pow(0.1, level_of(elo)); }
 // The line's score for the side to move.
 double own_score(const PV_line& line)
 {
-    const double score = line.score_move;
-    return bitboard.colour_move == white ? score : -score;
+    return static_cast<double>(score_for(bitboard.colour_move, line.score_move));
 }
 
 } // namespace
@@ -49,11 +49,13 @@ u64 positions_for_elo(int elo)
 void remember_completed_lines()
 {
     completed_count = std::min(root_line_count, lines_to_choose_from);
+    assert(completed_count >= 0 && completed_count <= lines_to_choose_from);
     std::copy_n(root_lines, completed_count, completed_lines);
 }
 
 void choose_weaker_line(int elo)
 {
+    assert(completed_count >= 0 && completed_count <= lines_to_choose_from);
     if (completed_count < 2) {
         completed_count = 0;
         return;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "board/board.h"
+#include "board/move.h"
 #include "board/types.h"
 
 // Lazy SMP: beside the thread that runs the engine, helper threads run the same iterative
@@ -23,7 +23,7 @@ void set_thread_count(int count);
 // What a helper searches: the main thread's position, and the root moves the GUI allowed.
 struct Helper_search {
     Board board;
-    std::vector<std::string> searchmoves;
+    std::vector<Move> searchmoves;
 };
 
 // Wakes every helper on `search` (false, doing nothing, without helpers) and returns at once.

@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "hash/hash.h"
+#include "movegen/generate.h"
 #include "search/Iterative_Deepening.h"
 #include "search/strength.h"
 #include "search/threads.h"
@@ -15,15 +16,10 @@
 #include "uci/own_book.h"
 #include "uci/position.h"
 
-Go_limits go_limits;
-
 namespace {
 
 // A limit the line did not give; an allotment left at it reaches the driver as no time limit.
 constexpr double no_time = no_time_limit;
-constexpr std::uint8_t no_depth = 255;
-
-constexpr Go_limits missing_limits { no_time, no_time, 0, 0, no_depth, no_time, 255, 0, 0, 0 };
 
 // Of the time left on the clock, one move may use at most this share, less the safety margin.
 constexpr double clock_share = 0.5;
@@ -77,6 +73,35 @@ bool is_go_keyword(const std::string& word)
     return false;
 }
 
+// One entry a word: the move of the position it names, or no_move.
+std::vector<Move> moves_named(const std::vector<std::string>& words)
+{
+    std::vector<Move> moves;
+    if (words.empty()) return moves;
+    Move_list list;
+    generate_all_moves(list);
+    for (const std::string& word : words) {
+        const int found = find_move(list, word);
+        moves.push_back(found == no_move_found ? no_move : list.move[found]);
+    }
+    return moves;
+}
+
+// A share of the mover's clock, which Slow Mover scales, as the time limit before the divisor;
+// the hard limit, a share of the clock alone, since the increment arrives only after the move.
+void allot_from_clock(Search_limits& limits, double overhead)
+{
+    int moves_left = 60 - history_count / 2;
+    if (moves_left < 20) moves_left = 20;
+    const bool white_to_move = bitboard.colour_move == white;
+    const double clock = white_to_move ? limits.wtime : limits.btime;
+    const double increment = white_to_move ? limits.winc : limits.binc;
+    const double usable = clock == no_time ? clock : clock - overhead;
+    const double slow_mover = engine_options.slow_mover_percent / 100.0;
+    limits.time_limit = (usable / moves_left + 0.2 * increment) * slow_mover;
+    if (clock != no_time) limits.hard_limit = within_budget(clock * clock_share - overhead);
+}
+
 // The level's own cut comes on top of any node limit the GUI gave.
 void weaken(Search_limits& limits, int elo)
 {
@@ -106,29 +131,32 @@ std::vector<std::string> parse_searchmoves(const std::string& line)
     return moves;
 }
 
-void parse_go(const std::string& line)
+Search_limits parse_go(const std::string& line)
 {
-    if (line.find("infinite") != std::string::npos) go_limits.infinite = 1;
+    Search_limits limits;
+    limits.infinite = line.find("infinite") != std::string::npos;
     int value = 0;
     if (read_number(line, "depth", Extent::to_end, value))
-        go_limits.depth = static_cast<std::uint8_t>(value);
-    read_seconds(line, "movetime", Extent::to_end, go_limits.movetime);
+        limits.depth = static_cast<std::uint8_t>(value);
+    read_seconds(line, "movetime", Extent::to_end, limits.movetime);
     if (read_number(line, "movestogo", Extent::to_end, value))
-        go_limits.movestogo = static_cast<std::uint8_t>(value);
-    read_seconds(line, "wtime", Extent::to_blank, go_limits.wtime);
-    read_seconds(line, "btime", Extent::to_blank, go_limits.btime);
-    read_seconds(line, "winc", Extent::to_blank, go_limits.winc);
-    read_seconds(line, "binc", Extent::to_blank, go_limits.binc);
-    read_number(line, "nodes", Extent::to_blank, go_limits.nodes);
-    read_number(line, "mate", Extent::to_blank, go_limits.mate);
-    go_limits.ponder = has_word(line, "ponder") ? 1 : 0;
+        limits.movestogo = static_cast<std::uint8_t>(value);
+    read_seconds(line, "wtime", Extent::to_blank, limits.wtime);
+    read_seconds(line, "btime", Extent::to_blank, limits.btime);
+    read_seconds(line, "winc", Extent::to_blank, limits.winc);
+    read_seconds(line, "binc", Extent::to_blank, limits.binc);
+    read_number(line, "nodes", Extent::to_blank, limits.nodes);
+    read_number(line, "mate", Extent::to_blank, limits.mate);
+    limits.ponder = has_word(line, "ponder");
+    limits.searchmoves = moves_named(parse_searchmoves(line));
+    return limits;
 }
 
-void check_go()
+void check_go(const Search_limits& limits)
 {
-    if (go_limits.wtime != no_time || go_limits.btime != no_time || go_limits.depth != no_depth
-        || go_limits.movetime != no_time || go_limits.infinite != 0 || go_limits.nodes > 0
-        || go_limits.mate > 0 || go_limits.ponder != 0)
+    if (limits.wtime != no_time || limits.btime != no_time || limits.depth != not_given
+        || limits.movetime != no_time || limits.infinite || limits.nodes > 0 || limits.mate > 0
+        || limits.ponder)
         return;
     std::fputs("Quill: illegal go command. I am terminated.\n", stdout);
     end_threads();
@@ -138,67 +166,51 @@ void check_go()
 
 double safety_margin(double seconds) { return std::min(max_margin, seconds / 10); }
 
-Allotment allot_time()
+void allot_time(Search_limits& limits)
 {
     // What a GUI loses in passing the move on (Move Overhead) is not ours to spend.
     const double overhead = engine_options.move_overhead_ms / 1000.0;
-    const double slow_mover = engine_options.slow_mover_percent / 100.0;
-    Allotment allotment { 0, no_time, no_time };
-    if (go_limits.depth != no_depth) {
-        allotment.depth_limit = go_limits.depth;
-    } else if (go_limits.infinite == 1) {
-        allotment.depth_limit = max_search_depth;
-    } else if (go_limits.movetime != no_time) {
-        const double movetime = go_limits.movetime - overhead;
-        allotment.time_limit = movetime;
-        allotment.hard_limit = within_budget(movetime);
-        allotment.depth_limit = max_search_depth;
-    } else if (go_limits.wtime != no_time || go_limits.btime != no_time) {
-        int moves_left = 60 - history_count / 2;
-        if (moves_left < 20) moves_left = 20;
-        const bool white_to_move = bitboard.colour_move == white;
-        const double clock = white_to_move ? go_limits.wtime : go_limits.btime;
-        const double increment = white_to_move ? go_limits.winc : go_limits.binc;
-        const double usable = clock == no_time ? clock : clock - overhead;
-        allotment.time_limit = (usable / moves_left + 0.2 * increment) * slow_mover;
-        // The increment arrives only after the move: the cap counts the clock alone.
-        if (clock != no_time) allotment.hard_limit = within_budget(clock * clock_share - overhead);
-        allotment.depth_limit = max_search_depth;
+    limits.depth_limit = 0;
+    limits.time_limit = no_time;
+    limits.hard_limit = no_time;
+    if (limits.depth != not_given) {
+        limits.depth_limit = limits.depth;
+    } else if (limits.infinite) {
+        limits.depth_limit = max_search_depth;
+    } else if (limits.movetime != no_time) {
+        const double movetime = limits.movetime - overhead;
+        limits.time_limit = movetime;
+        limits.hard_limit = within_budget(movetime);
+        limits.depth_limit = max_search_depth;
+    } else if (limits.wtime != no_time || limits.btime != no_time) {
+        allot_from_clock(limits, overhead);
+        limits.depth_limit = max_search_depth;
     }
-    if (allotment.time_limit != no_time) allotment.time_limit /= soft_limit_divisor;
-    if (allotment.depth_limit == 0
-        && (go_limits.nodes > 0 || go_limits.mate > 0 || go_limits.ponder != 0))
-        allotment.depth_limit = max_search_depth;
-    if (go_limits.depth == no_depth && go_limits.mate > 0) {
+    if (limits.time_limit != no_time) limits.time_limit /= soft_limit_divisor;
+    if (limits.depth_limit == 0 && (limits.nodes > 0 || limits.mate > 0 || limits.ponder))
+        limits.depth_limit = max_search_depth;
+    if (limits.depth == not_given && limits.mate > 0) {
         // A mate in n moves lies within 2n - 1 plies.
         const std::int64_t plies
-            = go_limits.mate < max_search_depth ? 2 * go_limits.mate - 1 : max_search_depth;
-        allotment.depth_limit
-            = static_cast<std::uint8_t>(std::min<std::int64_t>(allotment.depth_limit, plies));
+            = limits.mate < max_search_depth ? 2 * limits.mate - 1 : max_search_depth;
+        limits.depth_limit
+            = static_cast<std::uint8_t>(std::min<std::int64_t>(limits.depth_limit, plies));
     }
-    return allotment;
+    limits.positions = limits.nodes > 0 ? static_cast<u64>(limits.nodes) : 0;
 }
 
 void go_command(const std::string& line)
 {
-    go_limits = missing_limits;
-    parse_go(line);
-    check_go();
-    const Allotment allotment = allot_time();
+    Search_limits limits = parse_go(line);
+    check_go(limits);
+    allot_time(limits);
     // Analysis, pondering and a chosen set of moves are the user's search, not the book's.
-    const bool book_allowed
-        = go_limits.infinite == 0 && go_limits.ponder == 0 && parse_searchmoves(line).empty();
+    const bool book_allowed = !limits.infinite && !limits.ponder && limits.searchmoves.empty();
     if (book_allowed && answer_from_book()) return;
     if (hash_table.hash_age > 250) hash_table.hash_age = 0;
     ++hash_table.hash_age;
-    Search_limits limits;
-    limits.hard_limit = allotment.hard_limit;
-    limits.positions = go_limits.nodes > 0 ? static_cast<u64>(go_limits.nodes) : 0;
-    limits.wait_for_stop = go_limits.infinite == 1;
-    limits.searchmoves = parse_searchmoves(line);
-    limits.ponder = go_limits.ponder != 0;
     limits.multipv = engine_options.multipv;
     if (engine_options.limit_strength) weaken(limits, engine_options.elo);
     set_thread_count(engine_options.threads);
-    iterative_deepening(allotment.depth_limit, allotment.time_limit, limits);
+    iterative_deepening(limits);
 }

@@ -4,99 +4,84 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "hash/hash.h"
 #include "search/strength.h"
 #include "search/thread_limit.h"
 #include "uci/number.h"
-#include "uci/own_book.h"
 
 Engine_options engine_options;
 
 namespace {
 
-enum class Option_type { spin, check, button, string };
+// The table size, which keeps its own reading of the whole line: it is older than this table, and
+// also takes the lines that name no option of it.
+struct Table_size { };
+using Button_action = void (*)();
+
+// What an option sets, and so its type: a field of Engine_options (an int is a spin, a bool a
+// check, a string a string), a button's action, or the table size (a spin).
+using Target = std::variant<int Engine_options::*, bool Engine_options::*,
+    std::string Engine_options::*, Button_action, Table_size>;
 
 struct Option {
     const char* name;
-    Option_type type;
-    const char* default_text;
-    int min;
-    int max;
-    // Given the value text, already checked against the type and clamped into the range.
-    void (*set)(const std::string& value);
+    Target target;
+    // The range of a spin.
+    int min = 0;
+    int max = 0;
 };
 
-int number_of(const std::string& value) { return static_cast<int>(read_integer(value.c_str())); }
+void press_clear_hash() { clear_table_for_new_game(); }
 
-void set_threads(const std::string& value) { engine_options.threads = number_of(value); }
-
-void set_multipv(const std::string& value) { engine_options.multipv = number_of(value); }
-
-void set_ponder(const std::string& value) { engine_options.ponder = value == "true"; }
-
-void set_move_overhead(const std::string& value)
-{
-    engine_options.move_overhead_ms = number_of(value);
-}
-
-void set_slow_mover(const std::string& value)
-{
-    engine_options.slow_mover_percent = number_of(value);
-}
-
-void set_limit_strength(const std::string& value)
-{
-    engine_options.limit_strength = value == "true";
-}
-
-void set_elo(const std::string& value) { engine_options.elo = number_of(value); }
-
-void set_own_book(const std::string& value)
-{
-    engine_options.own_book = value == "true";
-    forget_book();
-}
-
-void set_book_file(const std::string& value)
-{
-    engine_options.book_file = value;
-    forget_book();
-}
-
-void press_clear_hash(const std::string&) { clear_table_for_new_game(); }
-
-// Hash has no setter here: its reading of the whole line is older than the table and kept as is.
-// Not constexpr: the most threads is the platform build's.
+// In the order the "uci" reply announces them.
 const Option options[] = {
-    { "Hash", Option_type::spin, "1", 1, 1024, nullptr },
-    { "Threads", Option_type::spin, "1", 1, max_threads, set_threads },
-    { "MultiPV", Option_type::spin, "1", 1, 256, set_multipv },
-    { "Clear Hash", Option_type::button, "", 0, 0, press_clear_hash },
-    { "Ponder", Option_type::check, "false", 0, 0, set_ponder },
-    { "Move Overhead", Option_type::spin, "0", 0, 5000, set_move_overhead },
-    { "Slow Mover", Option_type::spin, "100", 10, 1000, set_slow_mover },
-    { "UCI_LimitStrength", Option_type::check, "false", 0, 0, set_limit_strength },
-    { "UCI_Elo", Option_type::spin, "1600", weakest_elo, strongest_elo, set_elo },
-    { "OwnBook", Option_type::check, "false", 0, 0, set_own_book },
-    { "Book File", Option_type::string, "", 0, 0, set_book_file },
+    { "Hash", Table_size {}, least_hash_megabytes, most_hash_megabytes },
+    { "Threads", &Engine_options::threads, 1, max_threads },
+    { "MultiPV", &Engine_options::multipv, 1, 256 },
+    { "Clear Hash", press_clear_hash },
+    { "Ponder", &Engine_options::ponder },
+    { "Move Overhead", &Engine_options::move_overhead_ms, 0, 5000 },
+    { "Slow Mover", &Engine_options::slow_mover_percent, 10, 1000 },
+    { "UCI_LimitStrength", &Engine_options::limit_strength },
+    { "UCI_Elo", &Engine_options::elo, weakest_elo, strongest_elo },
+    { "OwnBook", &Engine_options::own_book },
+    { "Book File", &Engine_options::book_file },
 };
 
-const char* type_name(Option_type type)
+// How many setoption lines have set each option, row by row.
+std::uint32_t times_set_by_row[std::size(options)] = {};
+
+template <typename... Handlers> struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+template <typename... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
+// The type word and the default of the "option" line; a default-constructed Engine_options holds
+// the defaults, so they are written once, as the fields' initialisers.
+std::string type_and_default(const Target& target)
 {
-    switch (type) {
-    case Option_type::spin:
-        return "spin";
-    case Option_type::check:
-        return "check";
-    case Option_type::button:
-        return "button";
-    case Option_type::string:
-        return "string";
-    }
-    return "";
+    static const Engine_options defaults;
+    const Overloaded describe {
+        [](int Engine_options::*field) {
+            return "spin default " + std::to_string(defaults.*field);
+        },
+        [](bool Engine_options::*field) {
+            return std::string("check default ") + (defaults.*field ? "true" : "false");
+        },
+        [](std::string Engine_options::*field) {
+            const std::string& text = defaults.*field;
+            return "string default " + (text.empty() ? "<empty>" : text);
+        },
+        [](Button_action) { return std::string("button"); },
+        [](Table_size) { return "spin default " + std::to_string(least_hash_megabytes); },
+    };
+    return std::visit(describe, target);
 }
 
 std::string lower_case(std::string text)
@@ -156,29 +141,6 @@ bool is_integer(const std::string& text)
     return true;
 }
 
-// The value in the form the setter takes, or false when the option cannot take it.
-bool accepted_value(const Option& option, bool has_value, std::string& value)
-{
-    switch (option.type) {
-    case Option_type::spin: {
-        if (!has_value || !is_integer(value)) return false;
-        const long long n
-            = std::clamp<long long>(read_integer(value.c_str()), option.min, option.max);
-        value = std::to_string(n);
-        return true;
-    }
-    case Option_type::check:
-        value = lower_case(value);
-        return has_value && (value == "true" || value == "false");
-    case Option_type::button:
-        return true;
-    case Option_type::string:
-        if (!has_value || value == "<empty>") value.clear();
-        return true;
-    }
-    return false;
-}
-
 // The atoi reading, saturated at the int range rather than undefined beyond it.
 int text_to_int(const char* text)
 {
@@ -192,6 +154,50 @@ void set_table_size(const std::string& line)
     if (megabytes == 0) return;
     hash_table.resize_hash(megabytes);
     hash_table.clear_hash();
+}
+
+// Sets the option from the value of the line; false, with nothing set, for a value the option
+// cannot take. A number is clamped into the range; a check is true or false in any case; a string
+// is the value's words, or empty for none or "<empty>"; a button takes any value.
+bool set_value(const Option& option, const std::string& line, bool has_value, std::string value)
+{
+    const Overloaded set {
+        [&](int Engine_options::*field) {
+            if (!has_value || !is_integer(value)) return false;
+            const long long n = read_integer(value.c_str());
+            engine_options.*field
+                = static_cast<int>(std::clamp<long long>(n, option.min, option.max));
+            return true;
+        },
+        [&](bool Engine_options::*field) {
+            value = lower_case(value);
+            if (!has_value || (value != "true" && value != "false")) return false;
+            engine_options.*field = value == "true";
+            return true;
+        },
+        [&](std::string Engine_options::*field) {
+            engine_options.*field = !has_value || value == "<empty>" ? "" : value;
+            return true;
+        },
+        [](Button_action action) {
+            action();
+            return true;
+        },
+        [&](Table_size) {
+            set_table_size(line);
+            return true;
+        },
+    };
+    return std::visit(set, option.target);
+}
+
+template <typename Field> std::uint32_t times_set_of(Field field)
+{
+    for (std::size_t row = 0; row < std::size(options); ++row) {
+        const Field* target = std::get_if<Field>(&options[row].target);
+        if (target != nullptr && *target == field) return times_set_by_row[row];
+    }
+    return 0;
 }
 
 } // namespace
@@ -210,15 +216,9 @@ void print_option_lines()
     for (const Option& option : options) {
         std::string text = "option name ";
         text += option.name;
-        text += " type ";
-        text += type_name(option.type);
-        if (option.type != Option_type::button) {
-            text += " default ";
-            text += option.type == Option_type::string && *option.default_text == '\0'
-                ? "<empty>"
-                : option.default_text;
-        }
-        if (option.type == Option_type::spin)
+        text += " type " + type_and_default(option.target);
+        if (std::holds_alternative<int Engine_options::*>(option.target)
+            || std::holds_alternative<Table_size>(option.target))
             text += " min " + std::to_string(option.min) + " max " + std::to_string(option.max);
         text += '\n';
         std::fputs(text.c_str(), stdout);
@@ -232,12 +232,16 @@ void set_option(const std::string& line)
     bool has_value = false;
     const Option* option
         = split_setoption(line, name, value, has_value) ? find_option(name) : nullptr;
-    if (option == nullptr || option->set == nullptr) {
+    if (option == nullptr) {
         set_table_size(line);
         return;
     }
-    if (accepted_value(*option, has_value, value)) option->set(value);
+    if (set_value(*option, line, has_value, value)) ++times_set_by_row[option - options];
 }
+
+std::uint32_t times_set(bool Engine_options::*field) { return times_set_of(field); }
+
+std::uint32_t times_set(std::string Engine_options::*field) { return times_set_of(field); }
 
 void clear_table_for_new_game()
 {

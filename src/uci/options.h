@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
-// What the GUI's options set, read by the commands that use them. The defaults leave every
-// search exactly as it is without the options.
+// What the GUI's options set, read by the commands that use them. The initialisers are the
+// defaults the "uci" reply announces, and they leave every search exactly as it is without the
+// options.
 struct Engine_options {
     // Threads searching a position (Lazy SMP); the threads follow it at the next search.
     int threads = 1;
@@ -34,6 +35,12 @@ void print_option_lines();
 // between its words. Hash, and any name that is not an option, keep the table size's own
 // reading of the line; a value an option cannot take is ignored.
 void set_option(const std::string& line);
+
+// How many setoption lines have set the option of this field, to any value, the one it had
+// included: a module that keeps what it made of an option (the book, its file) starts again when
+// the count moves, so a GUI can have a mended file read again by naming it again.
+std::uint32_t times_set(bool Engine_options::*field);
+std::uint32_t times_set(std::string Engine_options::*field);
 
 // The megabytes that a setoption line asks for the table, 0 when it asks for none: the number
 // one character after "Hash value" wherever that stands, so "Hash value64" reads 4.

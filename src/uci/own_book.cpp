@@ -1,6 +1,8 @@
 #include "uci/own_book.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "book/book.h"
@@ -8,17 +10,33 @@
 
 namespace {
 
-// The file last tried, loaded or not, so that a broken book is reported once, not every move.
-bool tried = false;
+// The options the book was last tried with, loaded or not, so that a broken book is reported
+// once, not every move: the (OwnBook, Book File) pair and how often the GUI had set the two.
+struct Book_choice {
+    bool own_book;
+    std::string file;
+    std::uint32_t times_named;
+
+    bool operator==(const Book_choice&) const = default;
+};
+
+std::optional<Book_choice> tried;
+
+Book_choice chosen_now()
+{
+    return { engine_options.own_book, engine_options.book_file,
+        times_set(&Engine_options::own_book) + times_set(&Engine_options::book_file) };
+}
 
 void say_why(const std::string& why) { std::printf("info string %s\n", why.c_str()); }
 
 bool book_ready()
 {
-    if (!tried) {
-        tried = true;
+    const Book_choice now = chosen_now();
+    if (tried != now) {
+        tried = now;
         std::string why;
-        if (!load_book(engine_options.book_file, why)) say_why(why + ": playing without the book");
+        if (!load_book(now.file, why)) say_why(why + ": playing without the book");
     }
     return book_loaded();
 }
@@ -27,7 +45,13 @@ bool book_ready()
 
 bool answer_from_book()
 {
-    if (!engine_options.own_book || !book_ready()) return false;
+    if (!engine_options.own_book) {
+        // Not wanted: the memory goes back, and the book is read afresh when it is wanted again.
+        tried.reset();
+        unload_book();
+        return false;
+    }
+    if (!book_ready()) return false;
     std::string why;
     const Move move = pick_book_move(why);
     if (move == no_move) {
@@ -36,10 +60,4 @@ bool answer_from_book()
     }
     std::printf("bestmove %s\n", move_text(move).c_str());
     return true;
-}
-
-void forget_book()
-{
-    tried = false;
-    unload_book();
 }

@@ -2,8 +2,6 @@
 
 // "go" in a position of the opening book named by the options (OwnBook, Book File): answers with
 // a book move at once and returns true; false when the search must answer. A book that cannot
-// be used says why in one "info string" line and is left alone until the options change.
+// be used says why in one "info string" line and is left alone until the options change or name
+// it again.
 bool answer_from_book();
-
-// The book options changed: the next "go" that wants the book loads it afresh.
-void forget_book();

@@ -7,7 +7,6 @@
 #include "board/keys.h"
 #include "board/make_move.h"
 #include "movegen/generate.h"
-#include "movegen/move.h"
 
 u64 history_keys[history_size];
 std::uint16_t history_count;
@@ -66,40 +65,39 @@ void record_key(int moves_played)
 
 } // namespace
 
-void text_to_move(const std::string& text)
+int find_move(const Move_list& list, const std::string& text)
 {
-    const int from = text.size() >= 4 ? square_from_text(text[0], text[1]) : no_square;
-    const int to = text.size() >= 4 ? square_from_text(text[2], text[3]) : no_square;
+    if (text.size() < 4) return no_move_found;
+    const int from = square_from_text(text[0], text[1]);
+    const int to = square_from_text(text[2], text[3]);
+    if (from == no_square || to == no_square) return no_move_found;
 
-    const bool white_to_move = bitboard.colour_move == white;
-    Move_list list;
-    generate_all_moves(list);
-
-    int found = -1;
-    if (from != no_square && to != no_square) {
-        for (int i = 0; i < list.move_count; ++i) {
-            if (move_from(list.move[i]) == from && move_to(list.move[i]) == to) {
-                found = i;
-                break;
-            }
+    int found = no_move_found;
+    for (int i = 0; i < list.move_count; ++i) {
+        if (move_from(list.move[i]) == from && move_to(list.move[i]) == to) {
+            found = i;
+            break;
         }
     }
-    if (found < 0) return warn_moves_error();
+    if (found == no_move_found || text.size() < 5 || text[4] == 'q') return found;
 
-    int chosen = found;
-    if (text.size() >= 5 && text[4] != 'q') {
-        int promoted = no_piece;
-        const int offset = promotion_offset(text[4], promoted);
-        if (offset < 0) return warn_moves_error();
-        chosen = found + offset;
-        if (chosen >= list.move_count) return warn_moves_error();
-        const Move m = list.move[chosen];
-        if (move_from(m) != from || move_to(m) != to || !is_promotion_to(m, promoted))
-            return warn_moves_error();
-    }
+    int promoted = no_piece;
+    const int offset = promotion_offset(text[4], promoted);
+    if (offset < 0 || found + offset >= list.move_count) return no_move_found;
+    const Move m = list.move[found + offset];
+    if (move_from(m) != from || move_to(m) != to || !is_promotion_to(m, promoted))
+        return no_move_found;
+    return found + offset;
+}
 
-    const auto index = static_cast<std::uint8_t>(chosen);
-    if (white_to_move)
+void text_to_move(const std::string& text)
+{
+    Move_list list;
+    generate_all_moves(list);
+    const int found = find_move(list, text);
+    if (found == no_move_found) return warn_moves_error();
+    const auto index = static_cast<std::uint8_t>(found);
+    if (bitboard.colour_move == white)
         make_move_white(0, list, index);
     else
         make_move_black(0, list, index);

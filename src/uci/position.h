@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "board/move.h"
 #include "board/types.h"
 
 inline constexpr int history_size = 1000;
@@ -18,4 +19,15 @@ extern std::uint16_t history_count;
 void reset_game_history();
 
 void parse_position(const std::string& line);
+
+inline constexpr int no_move_found = -1;
+
+// The index in `list` of the move that `text` names, or no_move_found: the four square
+// characters, then a fifth that only a promotion heeds (none or 'q': the queen; 'r', 'b', 'n').
+// Characters after the fifth are not read. The list is the generator's, which writes the four
+// promotions of one pawn move together, queen first.
+int find_move(const Move_list& list, const std::string& text);
+
+// Plays the move that `text` names (find_move, in the moves of the side to move), or writes the
+// warning "moves error".
 void text_to_move(const std::string& text);

@@ -102,7 +102,7 @@ bool write_iteration_line(u64 nodes, std::uint8_t depth, std::int32_t score, dou
     const PV_line& line, int number)
 {
     const std::uint8_t length = line.pv_length;
-    const std::int64_t own_score = bitboard.colour_move == white ? score : -std::int64_t { score };
+    const std::int64_t own_score = score_for(bitboard.colour_move, score);
     Report report;
     report.text("info  nps ").unsigned_number(nodes_per_second(nodes, elapsed));
     report.text(" depth ").number(depth).text(" seldepth ").number(length);
@@ -174,7 +174,7 @@ void print_root_line(
     last_depth = depth;
     const std::uint8_t length = line.pv_length;
     report.text("info  depth ").number(depth).text(" seldepth ").number(length);
-    score_text(report, colour == 1 ? score : -std::int64_t { score }, length);
+    score_text(report, score_for(colour, score), length);
     report.text(" nodes ").unsigned_number(nodes);
     if (magnitude(score) != magnitude(line.score_move)) {
         report.text("\nERROR LINE \n value = ").number(score);

@@ -75,12 +75,12 @@ bool holds_go_keyword(const std::string& word)
 // deep search of a malformed position can take far longer than the fuzzer should wait.
 std::string bounded_go(const std::string& line)
 {
-    parse_go(line);
+    const Search_limits limits = parse_go(line);
     unsigned sum = 0;
     for (const unsigned char c : line) sum += c;
     std::string bounded = "go nodes " + std::to_string(1 + sum % 4000);
-    if (go_limits.depth != 255) bounded += " depth " + std::to_string(go_limits.depth % 8);
-    if (go_limits.mate > 0) bounded += " mate " + std::to_string(1 + go_limits.mate % 3);
+    if (limits.depth != not_given) bounded += " depth " + std::to_string(limits.depth % 8);
+    if (limits.mate > 0) bounded += " mate " + std::to_string(1 + limits.mate % 3);
     const std::vector<std::string> moves = parse_searchmoves(line);
     if (!moves.empty()) bounded += " searchmoves";
     for (const std::string& move : moves)

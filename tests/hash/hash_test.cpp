@@ -4,7 +4,7 @@
 #include <sys/resource.h>
 
 #include "hash/hash.h"
-#include "movegen/move.h"
+#include "movegen/move_list.h"
 #include "support/in_child.h"
 
 #if defined(__has_feature)

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hash/hash.h"
-#include "movegen/move.h"
+#include "movegen/move_list.h"
 
 namespace {
 

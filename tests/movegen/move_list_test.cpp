@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "movegen/move.h"
+#include "movegen/move_list.h"
 
 namespace {
 

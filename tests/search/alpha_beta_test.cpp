@@ -3,7 +3,7 @@
 #include "eval/evaluate.h"
 #include "movegen/check.h"
 #include "movegen/generate.h"
-#include "movegen/move.h"
+#include "movegen/move_list.h"
 #include "search/alpha_beta.h"
 #include "search/quiescence.h"
 #include "search_fixture.h"

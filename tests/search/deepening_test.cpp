@@ -219,3 +219,45 @@ TEST_F(Deepening, RootMarksIllegalMovesAndCountsOnlyLegalOnes)
 }
 
 } // namespace
+
+namespace {
+
+// The limits become the poll's figures in one place, at the start and again at "ponderhit": the
+// iteration cut, a deadline counted from the start given, and a node count on top of the
+// positions already visited, which is no limit rather than a wrapped one near the counter's end.
+TEST(ArmLimits, CountFromTheStartAndNeverWrapTheNodeCounter)
+{
+    const struct {
+        double time_limit;
+        double hard_limit;
+        u64 positions;
+        u64 visited;
+        double time_max;
+        std::int64_t deadline_ms;
+        u64 positions_limit;
+    } cases[] = {
+        { 1.0, 2.5, 1000, 500, 15.0, 12500, 1500 },
+        { no_time_limit, no_time_limit, 0, 500, -15.0, 0, 0 },
+        // A budget already spent is a deadline at the start itself, not no deadline.
+        { 0.0, 0.0, 1, 0, 0.0, 10000, 1 },
+        { 1.0, -0.5, 1000, ~u64 { 0 } - 1000, 15.0, 0, 0 },
+        { 1.0, 2.5, 1000, ~u64 { 0 } - 1001, 15.0, 12500, ~u64 { 0 } - 1 },
+    };
+    Search_control& control = search_control;
+    const u64 saved = positions_visited;
+    for (const auto& c : cases) {
+        control.limits = {};
+        control.limits.time_limit = c.time_limit;
+        control.limits.hard_limit = c.hard_limit;
+        control.limits.positions = c.positions;
+        positions_visited = c.visited;
+        arm_limits(control, 10000);
+        EXPECT_EQ(control.time_max, c.time_max) << c.visited;
+        EXPECT_EQ(control.deadline_ms, c.deadline_ms) << c.hard_limit;
+        EXPECT_EQ(control.positions_limit, c.positions_limit) << c.visited;
+    }
+    positions_visited = saved;
+    control.limits = {};
+}
+
+} // namespace

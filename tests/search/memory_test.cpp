@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "movegen/move.h"
+#include "movegen/move_list.h"
 #include "search/memory.h"
 
 namespace {

@@ -38,7 +38,7 @@ inline void prepare(const std::string& fen)
     init_engine();
     test_support::load(fen);
     reset_game_history();
-    prepare_search(-1);
+    prepare_search();
     reset_search_memory();
     positions_visited = 0;
 }

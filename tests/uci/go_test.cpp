@@ -5,16 +5,19 @@
 #include <vector>
 
 #include "board/board.h"
+#include "support/position.h"
 #include "uci/go.h"
 #include "uci/options.h"
 #include "uci/position.h"
 
 namespace {
 
-void parse_fresh(const std::string& line)
+// The limits as the go command works them out for the position on the board and the options.
+Search_limits allotted(const std::string& line)
 {
-    go_limits = Go_limits { -1, -1, 0, 0, 255, -1, 255, 0, 0, 0 };
-    parse_go(line);
+    Search_limits limits = parse_go(line);
+    allot_time(limits);
+    return limits;
 }
 
 struct Allotment_case {
@@ -51,8 +54,7 @@ TEST(GoAllotment, DepthAndTimeLimitsFollowTheFirstRuleThatApplies)
         SCOPED_TRACE(c.line);
         history_count = c.moves_played;
         bitboard.colour_move = c.to_move;
-        parse_fresh(c.line);
-        const Allotment allotment = allot_time();
+        const Search_limits allotment = allotted(c.line);
         EXPECT_EQ(allotment.depth_limit, c.depth_limit);
         EXPECT_NEAR(allotment.time_limit, c.time_limit, 1e-9);
     }
@@ -88,11 +90,10 @@ TEST(GoAllotment, HardLimitStaysWithinWhatTheGuiGave)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         bitboard.colour_move = c.to_move;
-        parse_fresh(c.line);
-        const Allotment allotment = allot_time();
+        const Search_limits allotment = allotted(c.line);
         EXPECT_NEAR(allotment.hard_limit, c.hard_limit, 1e-9);
-        const double movetime = go_limits.movetime;
-        const double clock = c.to_move == white ? go_limits.wtime : go_limits.btime;
+        const double movetime = allotment.movetime;
+        const double clock = c.to_move == white ? allotment.wtime : allotment.btime;
         if (movetime >= 0) {
             EXPECT_LE(allotment.hard_limit, movetime);
         } else if (clock >= 0) {
@@ -154,12 +155,11 @@ TEST(GoAllotment, MoveOverheadComesOffTheHardLimit)
             SCOPED_TRACE(
                 std::string(c.line) + ", overhead " + std::to_string(overheads_ms[column]));
             bitboard.colour_move = c.to_move;
-            parse_fresh(c.line);
-            const Allotment allotment = allot_time();
+            const Search_limits allotment = allotted(c.line);
             EXPECT_NEAR(allotment.hard_limit, c.hard_limit[column], 1e-9);
-            const double movetime = go_limits.movetime;
-            const double clock = c.to_move == white ? go_limits.wtime : go_limits.btime;
-            if (go_limits.depth != 255 || go_limits.infinite != 0) continue;
+            const double movetime = allotment.movetime;
+            const double clock = c.to_move == white ? allotment.wtime : allotment.btime;
+            if (allotment.depth != 255 || allotment.infinite != 0) continue;
             if (movetime >= 0) {
                 EXPECT_LE(allotment.hard_limit, std::max(0.0, movetime - overhead));
             } else if (clock >= 0) {
@@ -197,8 +197,7 @@ TEST(GoAllotment, SlowMoverScalesOnlyTheClocksSoftAllotment)
         for (const int percent : { 100, 50, 300 }) {
             SCOPED_TRACE(std::string(c.line) + ", Slow Mover " + std::to_string(percent));
             const Time_options options(0, percent);
-            parse_fresh(c.line);
-            const Allotment allotment = allot_time();
+            const Search_limits allotment = allotted(c.line);
             const double factor = c.scaled ? percent / 100.0 : 1.0;
             EXPECT_NEAR(allotment.time_limit, c.time_limit_at_100 * factor, 1e-9);
             if (percent == 100) hard_limit_at_100 = allotment.hard_limit;
@@ -234,9 +233,8 @@ TEST(GoAllotment, NodesAndMateLimits)
     bitboard.colour_move = white;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        parse_fresh(c.line);
-        EXPECT_EQ(go_limits.nodes, c.nodes);
-        const Allotment allotment = allot_time();
+        const Search_limits allotment = allotted(c.line);
+        EXPECT_EQ(allotment.nodes, c.nodes);
         EXPECT_EQ(allotment.depth_limit, c.depth_limit);
         EXPECT_NEAR(allotment.time_limit, c.time_limit, 1e-9);
     }
@@ -244,15 +242,16 @@ TEST(GoAllotment, NodesAndMateLimits)
 
 TEST(GoParsing, EveryKeywordIsReadInAnyOrder)
 {
-    parse_fresh("go movestogo 40 binc 1500 winc 2000 btime 240000 wtime 300000 movetime 700");
-    EXPECT_EQ(go_limits.wtime, 300.0);
-    EXPECT_EQ(go_limits.btime, 240.0);
-    EXPECT_EQ(go_limits.winc, 2.0);
-    EXPECT_EQ(go_limits.binc, 1.5);
-    EXPECT_EQ(go_limits.movetime, 0.7);
-    EXPECT_EQ(go_limits.movestogo, 40);
-    EXPECT_EQ(go_limits.depth, 255);
-    EXPECT_EQ(go_limits.infinite, 0);
+    const Search_limits limits
+        = parse_go("go movestogo 40 binc 1500 winc 2000 btime 240000 wtime 300000 movetime 700");
+    EXPECT_EQ(limits.wtime, 300.0);
+    EXPECT_EQ(limits.btime, 240.0);
+    EXPECT_EQ(limits.winc, 2.0);
+    EXPECT_EQ(limits.binc, 1.5);
+    EXPECT_EQ(limits.movetime, 0.7);
+    EXPECT_EQ(limits.movestogo, 40);
+    EXPECT_EQ(limits.depth, 255);
+    EXPECT_FALSE(limits.infinite);
 }
 
 TEST(GoParsing, MissingOrUnusableNumbersLeaveTheMarkersOfNoLimit)
@@ -261,31 +260,31 @@ TEST(GoParsing, MissingOrUnusableNumbersLeaveTheMarkersOfNoLimit)
     for (const char* line : { "go depth 255", "go depth -1", "go winc 1000 binc 1000", "go",
              "go ponder searchmoves e2e4 movestogo 3" }) {
         SCOPED_TRACE(line);
-        parse_fresh(line);
-        EXPECT_EQ(go_limits.depth, 255);
-        EXPECT_EQ(go_limits.wtime, -1);
-        EXPECT_EQ(go_limits.btime, -1);
-        EXPECT_EQ(go_limits.movetime, -1);
-        EXPECT_EQ(go_limits.infinite, 0);
-        EXPECT_EQ(go_limits.nodes, 0);
-        EXPECT_EQ(go_limits.mate, 0);
+        const Search_limits limits = parse_go(line);
+        EXPECT_EQ(limits.depth, 255);
+        EXPECT_EQ(limits.wtime, -1);
+        EXPECT_EQ(limits.btime, -1);
+        EXPECT_EQ(limits.movetime, -1);
+        EXPECT_FALSE(limits.infinite);
+        EXPECT_EQ(limits.nodes, 0);
+        EXPECT_EQ(limits.mate, 0);
     }
 }
 
 TEST(GoParsing, NumbersAreDelimitedAsTheProtocolLinesAreWritten)
 {
     // Clock values end at the next blank; depth reads to the end of the line like atoi.
-    parse_fresh("go wtime 1000x btime  2000 depth  7");
-    EXPECT_EQ(go_limits.wtime, 1.0);
-    EXPECT_EQ(go_limits.btime, 0.0);
-    EXPECT_EQ(go_limits.depth, 7);
+    Search_limits limits = parse_go("go wtime 1000x btime  2000 depth  7");
+    EXPECT_EQ(limits.wtime, 1.0);
+    EXPECT_EQ(limits.btime, 0.0);
+    EXPECT_EQ(limits.depth, 7);
     // Exactly one separator is skipped after a keyword, so a glued number loses its first digit.
-    parse_fresh("go depth12");
-    EXPECT_EQ(go_limits.depth, 2);
-    parse_fresh("go movestogo 300");
-    EXPECT_EQ(go_limits.movestogo, 44);
-    parse_fresh("go depth 99999999999999999999999");
-    EXPECT_EQ(go_limits.depth, 255);
+    limits = parse_go("go depth12");
+    EXPECT_EQ(limits.depth, 2);
+    limits = parse_go("go movestogo 300");
+    EXPECT_EQ(limits.movestogo, 44);
+    limits = parse_go("go depth 99999999999999999999999");
+    EXPECT_EQ(limits.depth, 255);
 }
 
 // The move list runs from "searchmoves" to the next keyword or the end of the line, words taken
@@ -317,17 +316,58 @@ TEST(GoParsing, SearchmovesListEndsAtTheNextKeyword)
 // A move list after a number that reads to the end of the line does not change the number.
 TEST(GoParsing, SearchmovesBesideTheLimits)
 {
-    parse_fresh("go depth 4 searchmoves d2d4 c2c4");
-    EXPECT_EQ(go_limits.depth, 4);
-    parse_fresh("go searchmoves d2d4 c2c4 depth 6");
-    EXPECT_EQ(go_limits.depth, 6);
-    parse_fresh("go movetime 300 searchmoves d2d4");
-    EXPECT_EQ(go_limits.movetime, 0.3);
-    parse_fresh("go searchmoves e2e4 wtime 1000 btime 2000");
-    EXPECT_EQ(go_limits.wtime, 1.0);
-    EXPECT_EQ(go_limits.btime, 2.0);
-    parse_fresh("go searchmoves e2e4 infinite");
-    EXPECT_EQ(go_limits.infinite, 1);
+    const struct {
+        const char* line;
+        int depth;
+        double movetime;
+        double wtime;
+        double btime;
+        bool infinite;
+    } cases[] = {
+        { "go depth 4 searchmoves d2d4 c2c4", 4, -1, -1, -1, false },
+        { "go searchmoves d2d4 c2c4 depth 6", 6, -1, -1, -1, false },
+        { "go movetime 300 searchmoves d2d4", 255, 0.3, -1, -1, false },
+        { "go searchmoves e2e4 wtime 1000 btime 2000", 255, -1, 1.0, 2.0, false },
+        { "go searchmoves e2e4 infinite", 255, -1, -1, -1, true },
+    };
+    test_support::load(test_support::start_fen);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Search_limits limits = parse_go(c.line);
+        EXPECT_EQ(limits.depth, c.depth);
+        EXPECT_EQ(limits.movetime, c.movetime);
+        EXPECT_EQ(limits.wtime, c.wtime);
+        EXPECT_EQ(limits.btime, c.btime);
+        EXPECT_EQ(limits.infinite, c.infinite);
+    }
+}
+
+// Each word after "searchmoves" becomes the move of the position it names, read as a "position"
+// command reads a move, or no_move; the words are kept one for one, so a list of nothing but
+// words that name no move still shows that the GUI chose the moves.
+TEST(GoParsing, SearchmovesAreTheMovesTheWordsName)
+{
+    const struct {
+        const char* fen;
+        const char* line;
+        std::vector<const char*> moves; // "none" for no_move
+    } cases[] = {
+        { test_support::start_fen, "go depth 3 searchmoves e2e4 zzzz g1f3 E2E4 e2e4q e2e4n e7e5",
+            { "e2e4", "none", "g1f3", "none", "e2e4", "none", "none" } },
+        { test_support::start_fen, "go searchmoves g1f3 g1f3qz g1f3x e2 depth 2",
+            { "g1f3", "g1f3", "none", "none" } },
+        { "4k3/P7/8/8/8/8/8/4K3 w - - 0 1",
+            "go searchmoves a7a8 a7a8q a7a8r a7a8b a7a8n a7a8k e1e2",
+            { "a7a8q", "a7a8q", "a7a8r", "a7a8b", "a7a8n", "none", "e1e2" } },
+        { test_support::start_fen, "go depth 3", {} },
+    };
+    for (const auto& c : cases) {
+        test_support::load(c.fen);
+        std::vector<std::string> named;
+        for (const Move move : parse_go(c.line).searchmoves)
+            named.push_back(move == no_move ? "none" : move_text(move).c_str());
+        EXPECT_EQ(named, std::vector<std::string>(c.moves.begin(), c.moves.end())) << c.line;
+    }
 }
 
 } // namespace

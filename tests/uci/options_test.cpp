@@ -146,16 +146,33 @@ TEST_F(SetOption, NoOptionChangesForALineThatNamesNone)
     const Engine_options untouched = before_each_line();
     for (const char* line : { "setoption", "setoption name", "setoption value 3",
              "setoption name Threads value 4", "setoption name value", "setoptionx name MultiPV",
-             "setoption name \x01\xff value \x80" }) {
-        const Engine_options now = after(line);
-        EXPECT_EQ(now.multipv, untouched.multipv) << line;
-        EXPECT_EQ(now.ponder, untouched.ponder) << line;
-        EXPECT_EQ(now.move_overhead_ms, untouched.move_overhead_ms) << line;
-        EXPECT_EQ(now.slow_mover_percent, untouched.slow_mover_percent) << line;
-        EXPECT_EQ(now.limit_strength, untouched.limit_strength) << line;
-        EXPECT_EQ(now.elo, untouched.elo) << line;
-        EXPECT_EQ(now.own_book, untouched.own_book) << line;
-        EXPECT_EQ(now.book_file, untouched.book_file) << line;
+             "setoption name \x01\xff value \x80" })
+        EXPECT_TRUE(after(line) == untouched) << line;
+}
+
+// A module that keeps what it made of an option (the book) reads it again when the count moves:
+// every line that sets the option counts, the same value again included, and no other line.
+TEST_F(SetOption, EveryLineThatSetsAnOptionIsCounted)
+{
+    const struct {
+        const char* line;
+        int own_book;
+        int book_file;
+    } cases[] = {
+        { "setoption name OwnBook value true", 1, 0 },
+        { "setoption name ownbook value TRUE", 1, 0 },
+        { "setoption name OwnBook value 1", 0, 0 },
+        { "setoption name Book File value a.bin", 0, 1 },
+        { "setoption name Book File", 0, 1 },
+        { "setoption name BookFile value a.bin", 0, 0 },
+        { "setoption name MultiPV value 3", 0, 0 },
+    };
+    for (const auto& c : cases) {
+        const std::uint32_t own_book = times_set(&Engine_options::own_book);
+        const std::uint32_t book_file = times_set(&Engine_options::book_file);
+        after(c.line);
+        EXPECT_EQ(times_set(&Engine_options::own_book) - own_book, c.own_book) << c.line;
+        EXPECT_EQ(times_set(&Engine_options::book_file) - book_file, c.book_file) << c.line;
     }
 }
 

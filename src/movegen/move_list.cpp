@@ -1,4 +1,4 @@
-#include "movegen/move.h"
+#include "movegen/move_list.h"
 
 #include <utility>
 
