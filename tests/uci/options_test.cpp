@@ -145,7 +145,7 @@ TEST_F(SetOption, NoOptionChangesForALineThatNamesNone)
 {
     const Engine_options untouched = before_each_line();
     for (const char* line : { "setoption", "setoption name", "setoption value 3",
-             "setoption name Threads value 4", "setoption name value", "setoptionx name MultiPV",
+             "setoption name Contempt value 4", "setoption name value", "setoptionx name MultiPV",
              "setoption name \x01\xff value \x80" })
         EXPECT_TRUE(after(line) == untouched) << line;
 }
