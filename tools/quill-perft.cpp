@@ -1,4 +1,6 @@
-// quill-perft DEPTH [FEN words...]: legal move paths per root move, then the total.
+// quill-perft DEPTH [FEN words...]: legal move paths per root move, then the total. A FEN whose
+// castling field names rook files, or rights whose pieces stand off e, a and h, is a Chess960
+// position: its castling is counted by those rules and written as the king taking its rook.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,12 +37,14 @@ int main(int argc, char** argv)
         command = "position fen ";
         for (int i = 2; i < argc; ++i) command += std::string(i > 2 ? " " : "") + argv[i];
     }
-    fen_to_bitboard(command);
+    const bool chess960 = fen_is_chess960(command);
+    fen_to_bitboard(command, chess960);
 
     u64 total = depth == 0 ? 1 : 0;
     if (depth > 0)
         perft_divide(depth, [&](Move m, u64 n) {
-            std::printf("%s: %llu\n", move_text(m).c_str(), static_cast<unsigned long long>(n));
+            const Move_text text = chess960 ? king_takes_rook_text(m) : move_text(m);
+            std::printf("%s: %llu\n", text.c_str(), static_cast<unsigned long long>(n));
             total += n;
         });
     std::printf("\nNodes searched: %llu\n", static_cast<unsigned long long>(total));

@@ -2,6 +2,9 @@
 
 #include <bit>
 #include <cstdio>
+#include <sstream>
+
+#include "board/side.h"
 
 constinit QUILL_PER_THREAD Board bitboard {};
 constinit QUILL_PER_THREAD Undo_record undo_stack[ply_slots] {};
@@ -100,12 +103,71 @@ std::size_t skip_blanks(const Fen_reader& fen, std::size_t p)
     return p;
 }
 
+void read_standard_right(char ch)
+{
+    switch (ch) {
+    case 'K':
+        bitboard.castling_K = 1;
+        break;
+    case 'Q':
+        bitboard.castling_Q = 1;
+        break;
+    case 'k':
+        bitboard.castling_k = 1;
+        break;
+    case 'q':
+        bitboard.castling_q = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+// One letter of a Chess960 castling field, already lower case: k or q names the outermost rook
+// of its wing, a file letter the rook on that file, whichever wing of the king that is. Only a
+// king on its back rank and a rook beside it on that rank make the right; any other letter, or
+// a letter whose pieces are not there, is passed over.
+template <Colour c> void read_chess960_right(char letter)
+{
+    using S = Side<c>;
+    const u64 kings = S::pieces()[king];
+    if (kings == 0) return;
+    const int k = std::countr_zero(kings);
+    const int back_rank = rank_of(S::relative(0));
+    if (rank_of(k) != back_rank) return;
+    const int king_file = file_of(k);
+    // Bit f: a rook of the side on file f of its back rank.
+    const unsigned rooks = static_cast<unsigned>((S::pieces()[rook] >> (8 * back_rank)) & 0xFF);
+    const unsigned beyond_king = rooks & ~((2u << king_file) - 1);
+    const unsigned short_of_king = rooks & ((1u << king_file) - 1);
+    int rook_file = -1;
+    if (letter == 'k' && beyond_king != 0)
+        rook_file = std::bit_width(beyond_king) - 1;
+    else if (letter == 'q' && short_of_king != 0)
+        rook_file = std::countr_zero(short_of_king);
+    else if (letter >= 'a' && letter <= 'h' && ((rooks >> (letter - 'a')) & 1) != 0)
+        rook_file = letter - 'a';
+    if (rook_file < 0 || rook_file == king_file) return;
+    const Wing wing = rook_file > king_file ? king_side : queen_side;
+    castling_right<c>(wing) = 1;
+    bitboard.castling_king_file[c] = static_cast<std::uint8_t>(king_file);
+    bitboard.castling_rook_file[c][wing] = static_cast<std::uint8_t>(rook_file);
+}
+
+void read_chess960_right(char ch)
+{
+    if (ch >= 'A' && ch <= 'Z')
+        read_chess960_right<white>(static_cast<char>(ch - 'A' + 'a'));
+    else
+        read_chess960_right<black>(ch);
+}
+
 std::uint8_t en_passant_file(char ch) { return ch >= 'a' && ch <= 'h' ? ch - 'a' : 255; }
 std::uint8_t en_passant_rank(char ch) { return ch >= '1' && ch <= '8' ? ch - '1' : 255; }
 
 } // namespace
 
-void fen_to_bitboard(std::string text)
+void fen_to_bitboard(std::string text, bool chess960)
 {
     reset_bitboard();
     const Fen_reader fen(text);
@@ -119,22 +181,10 @@ void fen_to_bitboard(std::string text)
     p += 2;
 
     for (; !fen.ended(p) && fen.at(p) != ' '; ++p) {
-        switch (fen.at(p)) {
-        case 'K':
-            bitboard.castling_K = 1;
-            break;
-        case 'Q':
-            bitboard.castling_Q = 1;
-            break;
-        case 'k':
-            bitboard.castling_k = 1;
-            break;
-        case 'q':
-            bitboard.castling_q = 1;
-            break;
-        default:
-            break;
-        }
+        if (chess960)
+            read_chess960_right(fen.at(p));
+        else
+            read_standard_right(fen.at(p));
     }
 
     p = skip_blanks(fen, p);
@@ -142,6 +192,51 @@ void fen_to_bitboard(std::string text)
     bitboard.taking_passage_yes = 1;
     bitboard.taking_passage_x = en_passant_file(fen.at(p));
     if (!fen.ended(p + 1)) bitboard.taking_passage_y = en_passant_rank(fen.at(p + 1));
+}
+
+namespace {
+
+template <Colour c> bool rights_in_standard_places()
+{
+    using S = Side<c>;
+    const u64 kings = S::pieces()[king];
+    const u64 rooks = S::pieces()[rook];
+    const bool king_home = (kings & (u64 { 1 } << S::king_home)) != 0;
+    if (S::castling_queen() != 0 && (!king_home || (rooks & (u64 { 1 } << S::queen_rook)) == 0))
+        return false;
+    if (S::castling_king() != 0 && (!king_home || (rooks & (u64 { 1 } << S::king_rook)) == 0))
+        return false;
+    return true;
+}
+
+} // namespace
+
+bool fen_is_chess960(const std::string& text)
+{
+    std::istringstream fields(text.size() > 13 ? text.substr(13) : std::string());
+    std::string placement, side, castling;
+    fields >> placement >> side >> castling;
+    for (char ch : castling)
+        if ((ch >= 'a' && ch <= 'h') || (ch >= 'A' && ch <= 'H')) return true;
+    const Board saved = bitboard;
+    fen_to_bitboard(text);
+    const bool standard = rights_in_standard_places<white>() && rights_in_standard_places<black>();
+    bitboard = saved;
+    return !standard;
+}
+
+Move_text king_takes_rook_text(Move m)
+{
+    Move_text t = move_text(m);
+    const int kind = move_kind(m);
+    if (kind != castle_queen_side && kind != castle_king_side) return t;
+    // Castling starts on the mover's back rank, which names the side.
+    const int from = move_from(m);
+    const Colour side = rank_of(from) == 0 ? white : black;
+    const Wing wing = kind == castle_king_side ? king_side : queen_side;
+    t.chars[2] = static_cast<char>('a' + bitboard.castling_rook_file[side][wing]);
+    t.chars[3] = static_cast<char>('1' + rank_of(from));
+    return t;
 }
 
 void save_test_bitboard(Test_bitboard& snapshot)
@@ -284,5 +379,10 @@ const char* board_fault()
         return fault;
     if (b.colour_move > 1) return "side to move";
     if (b.taking_passage_yes > 1) return "en-passant flag";
+    for (int side : { black, white }) {
+        if (b.castling_king_file[side] > 7 || b.castling_rook_file[side][queen_side] > 7
+            || b.castling_rook_file[side][king_side] > 7)
+            return "castling file";
+    }
     return nullptr;
 }

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "board/move.h"
 #include "board/types.h"
+
+enum Wing : std::uint8_t { queen_side = 0, king_side = 1 };
 
 // Every piece is kept twice: as sets per colour and type, and as a per-square type table.
 struct Board {
@@ -27,6 +30,12 @@ struct Board {
     std::uint16_t value_white_material;
     std::uint16_t value_black_material;
     u64 saved_enemy_piece;
+    // Where castling takes its pieces from, per side (the colour code) and wing: the king's file
+    // and the rook's. FEN loading sets them and no move changes them; outside Chess960 they are
+    // e, a and h. A right is still only "this side may castle on this wing": its pieces must
+    // stand on these files for the move to exist.
+    std::uint8_t castling_king_file[2] = { 4, 4 };
+    std::uint8_t castling_rook_file[2][2] = { { 0, 7 }, { 0, 7 } };
 };
 
 extern constinit QUILL_PER_THREAD Board bitboard;
@@ -50,8 +59,20 @@ inline constexpr const char* start_fen_text
     = "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 ";
 
 void reset_bitboard();
-// `text` is a whole "position fen ..." command; the FEN starts at index 13.
-void fen_to_bitboard(std::string text);
+// `text` is a whole "position fen ..." command; the FEN starts at index 13. With `chess960` the
+// castling field is read in either Chess960 form: Shredder-FEN (the rook's file letter, upper
+// case for White) or X-FEN (K, Q, k, q for the outermost rook of the wing, a file letter for an
+// inner one); a right whose king or rook is not on the back rank where the letter says is
+// dropped. Without it the field is read as in standard chess.
+void fen_to_bitboard(std::string text, bool chess960 = false);
+
+// Whether a FEN must be read as Chess960 to mean what it says: its castling field has a file
+// letter, or a right whose king is off the e-file or whose rook is off its corner.
+bool fen_is_chess960(const std::string& text);
+
+// Move text with castling as the king taking its own rook (e1h1), as Chess960 interfaces read
+// and write it; every other move as move_text writes it. The rook's file comes from the board.
+Move_text king_takes_rook_text(Move m);
 
 // Snapshot of the first 18 board fields, for proving that a search left the board untouched.
 struct Test_bitboard {

@@ -64,11 +64,11 @@ template <Colour us> u64 piece_terms(Move move)
     case capture:
         return own[piece][from] ^ own[piece][to] ^ other[captured][to];
     case castle_queen_side:
-        return own[piece][from] ^ own[piece][to] ^ own[rook][S::queen_rook]
-            ^ own[rook][S::relative(3)];
+        return own[piece][from] ^ own[piece][to] ^ own[rook][castling_rook_square<us>(queen_side)]
+            ^ own[rook][castled_rook_square<us>(queen_side)];
     case castle_king_side:
-        return own[piece][from] ^ own[piece][to] ^ own[rook][S::king_rook]
-            ^ own[rook][S::relative(5)];
+        return own[piece][from] ^ own[piece][to] ^ own[rook][castling_rook_square<us>(king_side)]
+            ^ own[rook][castled_rook_square<us>(king_side)];
     case en_passant:
         return own[piece][from] ^ own[piece][to] ^ other[captured][to - S::forward];
     case promote_knight:

@@ -51,8 +51,8 @@ template <Colour us> void own_rook_or_king_moved(int type, int from)
         S::castling_queen() = 0;
         S::castling_king() = 0;
     } else if (type == rook) {
-        if (from == S::queen_rook) S::castling_queen() = 0;
-        if (from == S::king_rook) S::castling_king() = 0;
+        if (from == castling_rook_square<us>(queen_side)) S::castling_queen() = 0;
+        if (from == castling_rook_square<us>(king_side)) S::castling_king() = 0;
     }
 }
 
@@ -60,9 +60,27 @@ template <Colour us> void their_rook_taken(int captured, int to)
 {
     using T = Side<opposite(us)>;
     if (captured != rook) return;
-    if (to == T::queen_rook) T::castling_queen() = 0;
-    if (to == T::king_rook) T::castling_king() = 0;
+    if (to == castling_rook_square<opposite(us)>(queen_side)) T::castling_queen() = 0;
+    if (to == castling_rook_square<opposite(us)>(king_side)) T::castling_king() = 0;
 }
+
+// King and rook both leave before either lands: in Chess960 one may land where the other
+// stood, or stay where it is.
+template <Colour us>
+void move_castling_pieces(int king_from, int king_to, int rook_from, int rook_to)
+{
+    std::uint8_t* names = Side<us>::names();
+    toggle<us>(king, king_from);
+    toggle<us>(rook, rook_from);
+    names[king_from] = 0;
+    names[rook_from] = 0;
+    names[king_to] = king;
+    names[rook_to] = rook;
+    toggle<us>(king, king_to);
+    toggle<us>(rook, rook_to);
+}
+
+constexpr Wing wing_of(int kind) { return kind == castle_king_side ? king_side : queen_side; }
 
 void record_undo(std::uint8_t ply)
 {
@@ -105,10 +123,9 @@ template <Colour us> void play(std::uint8_t ply, const Move_list& list, std::uin
     }
     case castle_queen_side:
     case castle_king_side: {
-        shift_piece<us>(from, to);
-        const bool queen_side = kind == castle_queen_side;
-        shift_piece<us>(queen_side ? S::queen_rook : S::king_rook,
-            queen_side ? S::queen_rook + 3 : S::king_rook - 2);
+        const Wing wing = wing_of(kind);
+        move_castling_pieces<us>(
+            from, to, castling_rook_square<us>(wing), castled_rook_square<us>(wing));
         S::castling_queen() = 0;
         S::castling_king() = 0;
         break;
@@ -163,8 +180,9 @@ template <Colour us> void restore_rights_after_piece(int type, int from, const U
     if (type == king) {
         restore_own_rights<us>(r);
     } else if (type == rook) {
-        if (from == S::queen_rook) S::castling_queen() = S::castling_queen(r);
-        if (from == S::king_rook) S::castling_king() = S::castling_king(r);
+        if (from == castling_rook_square<us>(queen_side))
+            S::castling_queen() = S::castling_queen(r);
+        if (from == castling_rook_square<us>(king_side)) S::castling_king() = S::castling_king(r);
     }
 }
 
@@ -172,8 +190,10 @@ template <Colour us> void restore_their_rook_right(int captured, int to, const U
 {
     using T = Side<opposite(us)>;
     if (captured != rook) return;
-    if (to == T::queen_rook) T::castling_queen() = T::castling_queen(r);
-    if (to == T::king_rook) T::castling_king() = T::castling_king(r);
+    if (to == castling_rook_square<opposite(us)>(queen_side))
+        T::castling_queen() = T::castling_queen(r);
+    if (to == castling_rook_square<opposite(us)>(king_side))
+        T::castling_king() = T::castling_king(r);
 }
 
 template <Colour us> void take_back_promotion(int from, int to)
@@ -221,10 +241,9 @@ template <Colour us> void take_back(std::uint8_t ply, const Move_list& list, std
     case castle_queen_side:
     case castle_king_side: {
         restore_own_rights<us>(r);
-        shift_piece<us>(to, from);
-        const bool queen_side = kind == castle_queen_side;
-        shift_piece<us>(queen_side ? S::queen_rook + 3 : S::king_rook - 2,
-            queen_side ? S::queen_rook : S::king_rook);
+        const Wing wing = wing_of(kind);
+        move_castling_pieces<us>(
+            to, from, castled_rook_square<us>(wing), castling_rook_square<us>(wing));
         break;
     }
     case en_passant:

@@ -54,5 +54,28 @@ template <> struct Side<black> {
     static std::uint8_t castling_king(const Undo_record& r) { return r.castling_k; }
 };
 
+// The squares castling takes its pieces from, on the files FEN loading set for the side.
+template <Colour c> int castling_king_square()
+{
+    return Side<c>::relative(bitboard.castling_king_file[c]);
+}
+template <Colour c> int castling_rook_square(Wing wing)
+{
+    return Side<c>::relative(bitboard.castling_rook_file[c][wing]);
+}
+// Where castling puts them, wherever they started: the king on g or c, the rook on f or d.
+template <Colour c> constexpr int castled_king_square(Wing wing)
+{
+    return Side<c>::relative(wing == king_side ? 6 : 2);
+}
+template <Colour c> constexpr int castled_rook_square(Wing wing)
+{
+    return Side<c>::relative(wing == king_side ? 5 : 3);
+}
+template <Colour c> std::uint8_t& castling_right(Wing wing)
+{
+    return wing == king_side ? Side<c>::castling_king() : Side<c>::castling_queen();
+}
+
 static_assert(Side<white>::rank(6) == u64 { 0xFF } << 48 && Side<black>::rank(6) == 0xFF00);
 static_assert(Side<black>::relative(Side<white>::king_home) == Side<black>::king_home);

@@ -162,21 +162,58 @@ template <Colour us> void generate_captures_for(Move_list& list)
     list.capture_count = list.move_count;
 }
 
-template <Colour us> std::uint8_t castling_square_attacked(int square)
+// Whether a piece of `attacker` attacks q, the board's pieces standing on `occupied`; sound for
+// every square.
+template <Colour attacker> bool attacked_on(int q, u64 occupied)
 {
-    if constexpr (us == white)
-        return square_attacked_by_black(square);
-    else
-        return square_attacked_by_white(square);
+    const u64* p = Side<attacker>::pieces();
+    return (rook_attacks(q, occupied) & (p[rook] | p[queen])) != 0
+        || (bishop_attacks(q, occupied) & (p[bishop] | p[queen])) != 0
+        || (knight_attacks[q] & p[knight]) != 0 || (king_attacks[q] & p[king]) != 0
+        || (pawn_attack_set<opposite(attacker)>(square_bit[q]) & p[pawn]) != 0;
 }
 
-// The king may not stand on, pass over or arrive on an attacked square; only the back-rank
-// squares are looked at.
-template <Colour us> bool castling_path_safe(int first_square)
+// The squares of one rank from a to b, either way round, both ends included.
+constexpr u64 rank_span(int a, int b)
 {
-    for (int q = first_square; q < first_square + 3; ++q)
-        if (castling_square_attacked<us>(q) != 0) return false;
+    const int low = a < b ? a : b;
+    const int high = a < b ? b : a;
+    return (~u64 { 0 } >> (63 - high)) & (~u64 { 0 } << low);
+}
+static_assert(rank_span(6, 4) == 0x70 && rank_span(0, 7) == 0xFF);
+
+// One rule for standard chess and Chess960: the king ends on g or c and the rook on f or d;
+// nothing but these two stands between either and its destination, ends included; the king is
+// not in check and crosses no attacked square, its destination included. The attacks are seen
+// with the rook gone, because a rook that shields its king's destination along the back rank
+// shields it no more once it has castled.
+template <Colour us> bool may_castle(int k, int r, Wing wing)
+{
+    if ((Side<us>::pieces()[rook] & square_bit[r]) == 0) return false;
+    const u64 king_path = rank_span(k, castled_king_square<us>(wing));
+    const u64 rook_path = rank_span(r, castled_rook_square<us>(wing));
+    const u64 others = bitboard.all_piece ^ square_bit[k] ^ square_bit[r];
+    if (((king_path | rook_path) & others) != 0) return false;
+    for (u64 set = king_path; set != 0; set &= set - 1)
+        if (attacked_on<Side<us>::them>(bit_scan_forward(set), others)) return false;
     return true;
+}
+
+// A right from a FEN text whose king or rook is off its square would move a piece that is not
+// there: the king would jump from elsewhere, or a rook appear out of an empty square.
+template <Colour us> void generate_castling(Move_list& list, int k)
+{
+    using S = Side<us>;
+    if ((S::castling_queen() | S::castling_king()) == 0 || k != castling_king_square<us>()) return;
+    for (const Wing wing : { queen_side, king_side }) {
+        if (castling_right<us>(wing) == 0) continue;
+        const int r = castling_rook_square<us>(wing);
+        // Most positions settle here, before the whole rule: a piece between king and rook.
+        if ((bitboard.all_piece & rank_span(k, r)) != (square_bit[k] | square_bit[r])) continue;
+        if (may_castle<us>(k, r, wing))
+            add_move(list, king, k, castled_king_square<us>(wing),
+                wing == king_side ? castle_king_side : castle_queen_side, 0);
+    }
 }
 
 template <Colour us> void generate_king_quiet(Move_list& list)
@@ -187,23 +224,7 @@ template <Colour us> void generate_king_quiet(Move_list& list)
     const int s = bit_scan_forward(kings);
     const u64 empty = ~bitboard.all_piece;
     for_each_square(king_attacks[s] & empty, [&](int t) { put_quiet(list, king, s, t); });
-
-    constexpr int c = S::relative(2);
-    constexpr int g = S::relative(6);
-    constexpr u64 queen_side_between = u64 { 0b1110 } << S::queen_rook;
-    constexpr u64 king_side_between = u64 { 0b1100000 } << S::queen_rook;
-    // A right from a FEN text whose king or rook is off its square would move a piece that is
-    // not there: the king would jump from elsewhere, or a rook appear out of an empty square.
-    if (s != S::king_home) return;
-    const u64 rooks = S::pieces()[rook];
-    if (S::castling_queen() != 0 && (rooks & square_bit[S::queen_rook]) != 0
-        && (bitboard.all_piece & queen_side_between) == 0 && castling_path_safe<us>(c)) {
-        add_move(list, king, s, c, castle_queen_side, 0);
-    }
-    if (S::castling_king() != 0 && (rooks & square_bit[S::king_rook]) != 0
-        && (bitboard.all_piece & king_side_between) == 0 && castling_path_safe<us>(S::king_home)) {
-        add_move(list, king, s, g, castle_king_side, 0);
-    }
+    generate_castling<us>(list, s);
 }
 
 // Each ray's empty squares in ascending order, the rays in their order.

@@ -52,6 +52,7 @@ const Option options[] = {
     { "UCI_Elo", &Engine_options::elo, weakest_elo, strongest_elo },
     { "OwnBook", &Engine_options::own_book },
     { "Book File", &Engine_options::book_file },
+    { "UCI_Chess960", &Engine_options::chess960 },
 };
 
 // How many setoption lines have set each option, row by row.

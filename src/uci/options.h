@@ -22,6 +22,9 @@ struct Engine_options {
     // A Polyglot opening book to answer from.
     bool own_book = false;
     std::string book_file;
+    // Positions are Chess960 ones: their castling fields are read in its forms, and castling
+    // is read and written as the king taking its own rook.
+    bool chess960 = false;
 
     friend bool operator==(const Engine_options&, const Engine_options&) = default;
 };

@@ -51,7 +51,8 @@ bool answer_from_book()
         unload_book();
         return false;
     }
-    if (!book_ready()) return false;
+    // A Polyglot book holds standard chess: in a Chess960 game it has nothing to say.
+    if (engine_options.chess960 || !book_ready()) return false;
     std::string why;
     const Move move = pick_book_move(why);
     if (move == no_move) {

@@ -7,6 +7,7 @@
 #include "board/keys.h"
 #include "board/make_move.h"
 #include "movegen/generate.h"
+#include "uci/options.h"
 
 u64 history_keys[history_size];
 std::uint16_t history_count;
@@ -63,7 +64,20 @@ void record_key(int moves_played)
     history_count = history_size - 1;
 }
 
+// The square the text of a move names last: the rook's for castling read as the king taking it.
+int named_destination(Move m)
+{
+    if (!engine_options.chess960) return move_to(m);
+    const Move_text t = uci_move_text(m);
+    return square_from_text(t.chars[2], t.chars[3]);
+}
+
 } // namespace
+
+Move_text uci_move_text(Move m)
+{
+    return engine_options.chess960 ? king_takes_rook_text(m) : move_text(m);
+}
 
 int find_move(const Move_list& list, const std::string& text)
 {
@@ -74,7 +88,7 @@ int find_move(const Move_list& list, const std::string& text)
 
     int found = no_move_found;
     for (int i = 0; i < list.move_count; ++i) {
-        if (move_from(list.move[i]) == from && move_to(list.move[i]) == to) {
+        if (move_from(list.move[i]) == from && named_destination(list.move[i]) == to) {
             found = i;
             break;
         }
@@ -113,7 +127,7 @@ void reset_game_history()
 void parse_position(const std::string& line)
 {
     const bool has_fen = line.compare(0, 12, "position fen") == 0;
-    fen_to_bitboard(has_fen ? line : std::string(start_fen_text));
+    fen_to_bitboard(has_fen ? line : std::string(start_fen_text), engine_options.chess960);
 
     compute_hash_key();
     reset_game_history();

@@ -18,13 +18,18 @@ extern std::uint16_t history_count;
 // that no real key will equal.
 void reset_game_history();
 
+// Move text as the interface reads and writes it: castling as the king taking its own rook
+// (e1h1) while UCI_Chess960 is on, as the king's move (e1g1) otherwise.
+Move_text uci_move_text(Move m);
+
 void parse_position(const std::string& line);
 
 inline constexpr int no_move_found = -1;
 
 // The index in `list` of the move that `text` names, or no_move_found: the four square
 // characters, then a fifth that only a promotion heeds (none or 'q': the queen; 'r', 'b', 'n').
-// Characters after the fifth are not read. The list is the generator's, which writes the four
+// Castling is named as the king taking its rook while UCI_Chess960 is on. Characters after
+// the fifth are not read. The list is the generator's, which writes the four
 // promotions of one pawn move together, queen first.
 int find_move(const Move_list& list, const std::string& text);
 

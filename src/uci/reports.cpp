@@ -8,6 +8,7 @@
 #include "board/score.h"
 #include "search/control.h"
 #include "uci/options.h"
+#include "uci/position.h"
 
 namespace {
 
@@ -41,11 +42,11 @@ public:
         std::snprintf(digits, sizeof digits, "%" PRIu64, value);
         return text(digits);
     }
-    Report& move(Move m) { return text(move_text(m).c_str()); }
+    Report& move(Move m) { return text(uci_move_text(m).c_str()); }
     // The four square characters alone, without a promotion letter.
     Report& move_squares(Move m)
     {
-        Move_text t = move_text(m);
+        Move_text t = uci_move_text(m);
         t.chars[4] = '\0';
         return text(t.c_str());
     }

@@ -92,6 +92,74 @@ TEST(FenLoading, MalformedPlacementsStayOnTheBoard)
     }
 }
 
+// Rights as K Q k q flags, then the files the board keeps for them: king, queen-side rook and
+// king-side rook, White's then Black's.
+std::string castling_state()
+{
+    const Board& b = bitboard;
+    std::string text { static_cast<char>('0' + b.castling_K), static_cast<char>('0' + b.castling_Q),
+        static_cast<char>('0' + b.castling_k), static_cast<char>('0' + b.castling_q), ' ' };
+    for (int side : { white, black }) {
+        text += static_cast<char>('a' + b.castling_king_file[side]);
+        text += static_cast<char>('a' + b.castling_rook_file[side][queen_side]);
+        text += static_cast<char>('a' + b.castling_rook_file[side][king_side]);
+    }
+    return text;
+}
+
+TEST(FenLoading, Chess960CastlingFields)
+{
+    const struct {
+        const char* fen;
+        const char* state;
+    } cases[] {
+        { "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "1111 eaheah" },
+        { "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1", "1111 eaheah" },
+        { "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", "1111 gfhgfh" },
+        { "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w KQkq - 2 9", "1111 gfhgfh" },
+        // X-FEN: K and Q the outermost rooks, a file letter an inner one.
+        { "rr2k1rr/8/8/8/8/8/8/RR2K1RR w KQkq - 0 1", "1111 eaheah" },
+        { "rr2k1rr/8/8/8/8/8/8/RR2K1RR w GBgb - 0 1", "1111 ebgebg" },
+        // Different files for the two sides; the king on the a-file castles with its h rook.
+        { "1r2k2r/8/8/8/8/8/8/K6R w Kkq - 0 1", "1011 aahebh" },
+        // Dropped: no rook, the king's own file, no king on the back rank, a rook on the wrong
+        // rank or of the wrong colour; unknown characters are passed over.
+        { "4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1", "0000 eaheah" },
+        { "4k3/8/8/8/8/8/8/R3K2R w EBA - 0 1", "0100 eaheah" },
+        { "4k3/8/8/8/8/8/4K3/R6R w KQAH - 0 1", "0000 eaheah" },
+        { "4k3/8/8/8/8/8/R6R/4K3 w KQ - 0 1", "0000 eaheah" },
+        { "r3k2r/8/8/8/8/8/8/4K3 w KQhA - 0 1", "0010 eaheah" },
+        { "4k3/8/8/8/8/8/8/R3K2R w XYZ19-?*K - 0 1", "1000 eaheah" },
+    };
+    for (const auto& c : cases) {
+        fen_to_bitboard("position fen " + std::string(c.fen), true);
+        EXPECT_EQ(castling_state(), c.state) << c.fen;
+        EXPECT_TRUE(test_support::board_sound()) << c.fen;
+        perft(2);
+        EXPECT_TRUE(test_support::board_sound()) << c.fen;
+    }
+}
+
+// quill-perft reads a FEN as Chess960 when standard rules would not mean what it says.
+TEST(FenLoading, WhichFensAreChess960)
+{
+    const struct {
+        const char* fen;
+        bool chess960;
+    } cases[] {
+        { "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", false },
+        { "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", false },
+        { "4k3/8/8/8/8/8/8/4K3 w - - 0 1", false },
+        { "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1", true },
+        { "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w KQkq - 2 9", true },
+        { "rbbknnqr/pppppppp/8/8/8/8/PPPPPPPP/RBBKNNQR w KQkq - 0 1", true },
+        { "4k3/8/8/8/8/8/8/4K2R w Q - 0 1", true },
+        { "", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fen_is_chess960("position fen " + std::string(c.fen)), c.chess960) << c.fen;
+}
+
 TEST(Material, CountsEveryPieceButKings)
 {
     test_support::load(test_support::start_fen);

@@ -98,6 +98,75 @@ bool play(Move_list& list, int from, int to, int kind)
     return true;
 }
 
+struct Castling_case {
+    const char* before; // White to move, read as Chess960
+    int kind;
+    const char* text; // the move as the king taking its rook
+    const char* after;
+};
+
+// Each way Chess960 castling can go: the make leaves exactly the position of the FEN after it,
+// its incremental key the full key of that FEN, and the take-back the position before. The
+// mirrored cases drive Black's twins.
+TEST(MakeTakeBack, Chess960CastlingReachesTheFenAfterItAndComesBack)
+{
+    init_random_keys();
+    const Castling_case cases[] {
+        { "r5kr/pppppppp/8/8/8/8/PPPPPPPP/R5KR w HAha - 0 1", castle_king_side, "g1h1",
+            "r5kr/pppppppp/8/8/8/8/PPPPPPPP/R4RK1 b ha - 1 1" },
+        { "1rk4r/pppppppp/8/8/8/8/PPPPPPPP/1RK4R w HBhb - 0 1", castle_queen_side, "c1b1",
+            "1rk4r/pppppppp/8/8/8/8/PPPPPPPP/2KR3R b hb - 1 1" },
+        { "3rk2r/pppppppp/8/8/8/8/PPPPPPPP/3RK2R w HDhd - 0 1", castle_queen_side, "e1d1",
+            "3rk2r/pppppppp/8/8/8/8/PPPPPPPP/2KR3R b hd - 1 1" },
+        { "r3kr2/pppppppp/8/8/8/8/PPPPPPPP/R3KR2 w FAfa - 0 1", castle_king_side, "e1f1",
+            "r3kr2/pppppppp/8/8/8/8/PPPPPPPP/R4RK1 b fa - 1 1" },
+        { "r3k1r1/pppppppp/8/8/8/8/PPPPPPPP/R3K1R1 w GAga - 0 1", castle_king_side, "e1g1",
+            "r3k1r1/pppppppp/8/8/8/8/PPPPPPPP/R4RK1 b ga - 1 1" },
+        { "2rk3r/pppppppp/8/8/8/8/PPPPPPPP/2RK3R w HChc - 0 1", castle_queen_side, "d1c1",
+            "2rk3r/pppppppp/8/8/8/8/PPPPPPPP/2KR3R b hc - 1 1" },
+        { "r3kr1r/pppppppp/8/8/8/8/PPPPPPPP/R3KR1R w FAfa - 0 1", castle_king_side, "e1f1",
+            "r3kr1r/pppppppp/8/8/8/8/PPPPPPPP/R4RKR b fa - 1 1" },
+        { "rkr5/pppppppp/8/8/8/8/PPPPPPPP/RKR5 w CAca - 0 1", castle_king_side, "b1c1",
+            "rkr5/pppppppp/8/8/8/8/PPPPPPPP/R4RK1 b ca - 1 1" },
+        { "rnbqkbnr/pppppppp/8/8/8/8/PPPPP3/RNBQK2R w KQkq - 0 1", castle_king_side, "e1h1",
+            "rnbqkbnr/pppppppp/8/8/8/8/PPPPP3/RNBQ1RK1 b kq - 1 1" },
+    };
+    for (const Castling_case& c : cases) {
+        for (bool mirrored : { false, true }) {
+            const auto oriented = [&](const char* fen) {
+                return mirrored ? test_support::mirror_fen(fen) : std::string(fen);
+            };
+            SCOPED_TRACE(oriented(c.before));
+            test_support::load(oriented(c.before), true);
+            const Board start = bitboard;
+            Move_list list {};
+            generate_all_moves(list);
+            int index = -1;
+            for (int i = 0; i < list.move_count; ++i)
+                if (move_kind(list.move[i]) == c.kind) index = i;
+            ASSERT_GE(index, 0);
+            std::string text = c.text;
+            if (mirrored) text[1] = text[3] = '8';
+            EXPECT_STREQ(king_takes_rook_text(list.move[index]).c_str(), text.c_str());
+
+            const auto i = static_cast<std::uint8_t>(index);
+            test_support::with_side_to_move([&](auto us) {
+                make_move<us>(0, list, i);
+                update_hash_key(us, list, i, undo_stack[0]);
+            });
+            const Board made = bitboard;
+            test_support::load(oriented(c.after), true);
+            EXPECT_TRUE(test_support::same_board(bitboard, made));
+
+            bitboard = made;
+            test_support::with_colour(start.colour_move == white ? white : black,
+                [&](auto us) { unmake_move<us>(0, list, i); });
+            bitboard.hash_key = start.hash_key;
+            EXPECT_TRUE(test_support::same_board(start));
+        }
+    }
+}
+
 TEST(MakeMove, DoubleAdvanceSetsEnPassantAndUndoRecord)
 {
     test_support::load(test_support::start_fen);

@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as the FEN text of a "position fen" command.
 //
-// The board is loaded and its invariants are checked (colour sets disjoint, all_piece their union,
+// The board is loaded, once as standard chess and once in Chess960's castling forms, and its
+// invariants are checked (colour sets disjoint, all_piece their union,
 // the type sets disjoint with the colour set as their union and in agreement with the square
 // tables). Then every pseudo-legal move of the side to move and every reply to the legal ones is
 // made, the invariants checked after each, and taken back; a perft of depth 2 walks the same
@@ -64,18 +65,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     std::string text = "position fen ";
     text.append(reinterpret_cast<const char*>(data), size);
-    reset_bitboard();
-    fen_to_bitboard(text);
-    check_board();
-    compute_hash_key();
+    // Each text is read both ways: as standard chess and, as with UCI_Chess960 on, in the
+    // Chess960 castling forms.
+    for (bool chess960 : { false, true }) {
+        reset_bitboard();
+        fen_to_bitboard(text, chess960);
+        check_board();
+        compute_hash_key();
 
-    const Board before = bitboard;
-    if (bitboard.colour_move == white)
-        walk<white>(2, 0);
-    else
-        walk<black>(2, 0);
-    expect_same_board(before, "making and taking back changed the board");
-    perft(2);
-    expect_same_board(before, "perft changed the board");
+        const Board before = bitboard;
+        if (bitboard.colour_move == white)
+            walk<white>(2, 0);
+        else
+            walk<black>(2, 0);
+        expect_same_board(before, "making and taking back changed the board");
+        perft(2);
+        expect_same_board(before, "perft changed the board");
+    }
+    fen_is_chess960(text);
     return 0;
 }

@@ -107,6 +107,7 @@ TEST(CastlingGeneration, AttackedAndOccupiedSquares)
         const char* fen;
         bool queen_side;
         bool king_side;
+        bool chess960 = false;
     };
     const Case cases[] {
         { "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", true, true },
@@ -121,10 +122,17 @@ TEST(CastlingGeneration, AttackedAndOccupiedSquares)
         { "4k3/8/8/8/8/8/8/R2K3R w KQ - 0 1", false, false },
         { "4k3/8/8/8/8/8/8/3K3R w K - 0 1", false, false },
         { "4k3/8/8/8/8/8/8/R4K1R w KQ - 0 1", false, false },
+        // Chess960: the castling rook on b1 shields c1 from the queen only while it stands there,
+        // so no castling is written; the inner rook blocks the outer one's; d1 is attacked on
+        // the king's long way from b1.
+        { "1rk4r/pppppppp/8/8/8/8/PPPPPPPP/qRK4R w HBh - 0 1", false, true, true },
+        { "4k3/8/8/8/8/8/8/R3KR1R w KQ - 0 1", true, false, true },
+        { "1k5r/pppppppp/8/8/b7/8/PP1PPPPP/1K5R w Hh - 0 1", false, false, true },
+        { "1k6/8/8/8/8/8/3p4/1K5R w H - 0 1", false, false, true },
     };
     for (const Case& c : cases) {
         test_support::for_both_sides(c.fen, [&](auto, const std::string& fen) {
-            test_support::load(fen);
+            test_support::load(fen, c.chess960);
             const Move_list list = generate_all();
             bool queen_side = false, king_side = false;
             for (int i = 0; i < list.move_count; ++i) {

@@ -69,6 +69,7 @@ std::vector<Row> transcript_cases()
         garbage_values_for("setoption_UCI_Elo", "UCI_Elo"),
         garbage_values_for("setoption_OwnBook", "OwnBook"),
         garbage_values_for("setoption_Book_File", "Book File"),
+        garbage_values_for("setoption_UCI_Chess960", "UCI_Chess960"),
         // Depth 0 names the first move of the root list at once: the listed legal moves in
         // their generation order, or the whole list when none of them is legal.
         { "searchmoves_garbage_only",
@@ -108,6 +109,23 @@ std::vector<Row> transcript_cases()
             "position fen 4k3/8/8/8/8/8/8/3K3R w K - 0 1 moves d1g1\n"
             "position fen 3k3r/8/8/8/8/8/8/4K3 b k - 0 1 moves d8g8\nisready\n",
             moves_error + moves_error + readyok, input_ended },
+        // Chess960 castling letters whose king or rook is not there give no right; nor does a
+        // file letter when UCI_Chess960 is off, where it is passed over as before.
+        { "chess960_castling_letters_without_their_pieces",
+            "uci\nsetoption name UCI_Chess960 value true\n"
+            "position fen 4k3/8/8/8/8/8/8/4K3 w HAha - 0 1 moves e1h1 e1a1\n"
+            "position fen 4k3/8/8/8/8/8/8/R3K2R w EZ9*-e - 0 1 moves e1a1 e1h1\nisready\n",
+            uci_answer + moves_error + moves_error + moves_error + moves_error + readyok,
+            input_ended },
+        // searchmoves reads castling as the position command does.
+        { "chess960_searchmoves_castling",
+            "uci\nsetoption name UCI_Chess960 value true\n"
+            "position fen r3k1r1/pppppppp/8/8/8/8/PPPPPPPP/R3K1R1 w GAga - 0 1\n"
+            "go depth 0 searchmoves e1a1\nisready\n",
+            uci_answer + "bestmove e1a1\n" + readyok, input_ended },
+        { "chess960_fen_with_the_option_off",
+            "position fen r3k1r1/8/8/8/8/8/8/R3K1R1 w GAga - 0 1 moves e1g1\nisready\n",
+            moves_error + readyok, input_ended },
         { "en_passant_without_the_pawn",
             "position fen 4k3/8/8/8/3p4/8/8/4K3 b - e3 0 1 moves d4e3\nisready\n",
             moves_error + readyok, input_ended },
@@ -152,6 +170,7 @@ struct Search_case {
     std::string moves; // played on that board after the FEN
     const char* go;
     int iterations; // the "info  nps" lines expected before "bestmove"
+    bool chess960 = false; // the engine plays with UCI_Chess960 on
 };
 
 void PrintTo(const Search_case& c, std::ostream* out) { *out << c.name; }
@@ -161,6 +180,11 @@ Search_case fen_case(
     const char* name, const std::string& sent, const char* board, int iterations = 2)
 {
     return { name, "position fen " + sent, board, "", "go depth 2", iterations };
+}
+
+Search_case chess960_case(const char* name, const std::string& sent, const char* board)
+{
+    return { name, "position fen " + sent, board, "", "go depth 2", 2, true };
 }
 
 std::vector<Search_case> search_cases()
@@ -194,6 +218,14 @@ std::vector<Search_case> search_cases()
             "4k3/8/8/8/8/8/8/4K3 w - - 0 1"),
         fen_case("castling_rights_with_the_king_off_its_square", "4k3/8/8/8/8/8/8/3K3R w K - 0 1",
             "4k3/8/8/8/8/8/8/3K3R w - - 0 1"),
+        chess960_case("chess960_rights_without_the_rooks", "4k3/8/8/8/8/8/8/4K3 w HAha - 0 1",
+            "4k3/8/8/8/8/8/8/4K3 w - - 0 1"),
+        chess960_case("chess960_unknown_castling_letters",
+            "r3k2r/8/8/8/8/8/8/R3K2R w ZEz9e*Hh - 0 1", "r3k2r/8/8/8/8/8/8/R3K2R w Hh - 0 1"),
+        chess960_case("chess960_kings_off_the_back_rank", "r6r/4k3/8/8/8/8/4K3/R6R w KQkq - 0 1",
+            "r6r/4k3/8/8/8/8/4K3/R6R w - - 0 1"),
+        chess960_case("chess960_pinned_castling_rook", "4k3/8/8/8/8/8/8/qR1K3R w HB - 0 1",
+            "4k3/8/8/8/8/8/8/qR1K3R w HB - 0 1"),
         { "1202_moves_then_a_search",
             "position startpos moves" + shuffle_moves(1200) + " e2e4 e7e5", test_support::start_fen,
             shuffle_moves(1200) + " e2e4 e7e5", "go depth 2", 2 },
@@ -217,13 +249,16 @@ class BadInputSearch : public testing::TestWithParam<Search_case> { };
 TEST_P(BadInputSearch, SearchNamesALegalMoveAndTheEngineStaysReady)
 {
     const Search_case& c = GetParam();
-    test_support::load(c.fen);
+    test_support::load(c.fen, c.chess960);
     std::istringstream moves(c.moves);
-    for (std::string move; moves >> move;) ASSERT_TRUE(play(move)) << move;
-    const std::vector<std::string> legal = legal_moves();
+    for (std::string move; moves >> move;) ASSERT_TRUE(play(move, c.chess960)) << move;
+    const std::vector<std::string> legal = legal_moves(c.chess960);
 
     Engine_process engine;
     ASSERT_TRUE(start(engine));
+    if (c.chess960) {
+        ASSERT_TRUE(engine.send_line("setoption name UCI_Chess960 value true"));
+    }
     const std::vector<std::string> lines = search(engine, { c.position, c.go });
     ASSERT_FALSE(lines.empty()) << "no bestmove";
 
@@ -246,7 +281,7 @@ TEST_P(BadInputSearch, SearchNamesALegalMoveAndTheEngineStaysReady)
         EXPECT_EQ(best, "0000");
     } else {
         EXPECT_NE(std::find(legal.begin(), legal.end(), best), legal.end()) << best;
-        ASSERT_TRUE(play(best));
+        ASSERT_TRUE(play(best, c.chess960));
         EXPECT_TRUE(test_support::board_sound()) << "after " << best;
     }
 

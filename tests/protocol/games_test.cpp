@@ -21,12 +21,18 @@ const Game_setup games[] = {
     // Castling on both wings, en passant and promotions come up quickly from here.
     { { "r3k2r/pp3ppp/8/2pP4/8/8/PP3PPP/R3K2R w KQkq c6 0 1", "" }, "go depth 3" },
     { { "8/8/4k3/8/8/3QK3/8/8 w - - 0 1", "" }, "go depth 3" },
+    // Chess960: castling goes in and out as the king taking its rook, on both wings.
+    { { "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", "", true },
+        "go depth 3" },
+    { { "r3k1r1/pp1b1ppp/2n1pn2/8/8/2N1PN2/PP1B1PPP/R3K1R1 w GAga - 0 1", "e1g1 e8a8", true },
+        "go movetime 50" },
 };
 
 void PrintTo(const Game_setup& setup, std::ostream* out)
 {
     *out << (setup.opening.fen != nullptr ? setup.opening.fen : "startpos") << " moves "
-         << setup.opening.moves << ", " << setup.go;
+         << setup.opening.moves << (setup.opening.chess960 ? " (Chess960)" : "") << ", "
+         << setup.go;
 }
 
 class Games : public testing::TestWithParam<Game_setup> { };

@@ -139,6 +139,9 @@ TEST_F(OwnBook, TheSearchAnswersWhereTheBookMustNot)
         { startpos, { "go ponder", "stop" }, true, nullptr, nullptr },
         { startpos, { "go depth 3 searchmoves c2c4" }, true, nullptr, "c2c4" },
         { startpos, { "go depth 3" }, false, nullptr, nullptr },
+        // A Polyglot book holds standard chess: silent in Chess960.
+        { startpos, { "setoption name UCI_Chess960 value true", "go depth 3" }, true, nullptr,
+            nullptr },
         { no_rights, { "go depth 3" }, true, "info string book move e1h1 is not legal here",
             nullptr },
     };

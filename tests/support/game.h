@@ -20,6 +20,7 @@ namespace game {
 struct Opening {
     const char* fen; // nullptr: the start position
     const char* moves; // played before the engines take over
+    bool chess960 = false; // both engines play with UCI_Chess960 on
 };
 
 enum class Ending { checkmate, stalemate, repetition, fifty_moves, ply_limit };
@@ -62,14 +63,19 @@ inline bool captured_or_pawn_moved(const Board& before)
 inline Result play(Engine_process (&engines)[2], const Opening& opening, const std::string& go)
 {
     using namespace test_support;
-    test_support::load(opening.fen != nullptr ? opening.fen : test_support::start_fen);
+    test_support::load(
+        opening.fen != nullptr ? opening.fen : test_support::start_fen, opening.chess960);
+    if (opening.chess960) {
+        for (Engine_process& engine : engines)
+            EXPECT_TRUE(engine.send_line("setoption name UCI_Chess960 value true"));
+    }
     const std::string position
         = opening.fen != nullptr ? "position fen " + std::string(opening.fen) : "position startpos";
     Result game;
     std::vector<std::string>& moves = game.moves;
     std::istringstream opening_moves(opening.moves);
     for (std::string move; opening_moves >> move; moves.push_back(move)) {
-        EXPECT_TRUE(test_support::play(move)) << move;
+        EXPECT_TRUE(test_support::play(move, opening.chess960)) << move;
         if (testing::Test::HasFailure()) return game;
     }
 
@@ -99,7 +105,7 @@ inline Result play(Engine_process (&engines)[2], const Opening& opening, const s
 
         const std::string move = bestmove_of(lines.back());
         const Board before = bitboard;
-        EXPECT_TRUE(test_support::play(move))
+        EXPECT_TRUE(test_support::play(move, opening.chess960))
             << "illegal bestmove " << move << " after: " << command;
         if (testing::Test::HasFailure()) return game;
         quiet_plies = captured_or_pawn_moved(before) ? 0 : quiet_plies + 1;

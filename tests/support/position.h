@@ -23,11 +23,11 @@ inline testing::AssertionResult board_sound()
     return testing::AssertionSuccess();
 }
 
-// Loads a bare FEN the way the position command does.
-inline void load(const std::string& fen)
+// Loads a bare FEN the way the position command does, with UCI_Chess960 on or off.
+inline void load(const std::string& fen, bool chess960 = false)
 {
     reset_bitboard();
-    fen_to_bitboard("position fen " + fen);
+    fen_to_bitboard("position fen " + fen, chess960);
     compute_hash_key();
 }
 

@@ -26,7 +26,13 @@ template <Colour us> Move_list pseudo_legal_moves()
     return list;
 }
 
-template <Colour us> std::vector<std::string> legal_moves()
+// Castling as the king's move, or in Chess960 as the king taking its own rook.
+inline Move_text text_of(Move m, bool chess960)
+{
+    return chess960 ? king_takes_rook_text(m) : move_text(m);
+}
+
+template <Colour us> std::vector<std::string> legal_moves(bool chess960)
 {
     Move_list list = pseudo_legal_moves<us>();
     std::vector<std::string> texts;
@@ -35,16 +41,16 @@ template <Colour us> std::vector<std::string> legal_moves()
         const bool legal = king_attacked<us>() == 0;
         unmake_move<us>(0, list, i);
         if (!legal) continue;
-        texts.emplace_back(move_text(list.move[i]).c_str());
+        texts.emplace_back(text_of(list.move[i], chess960).c_str());
     }
     return texts;
 }
 
-template <Colour us> bool play(const std::string& text)
+template <Colour us> bool play(const std::string& text, bool chess960)
 {
     Move_list list = pseudo_legal_moves<us>();
     for (std::uint8_t i = 0; i < list.move_count; ++i) {
-        if (text != move_text(list.move[i]).c_str()) continue;
+        if (text != text_of(list.move[i], chess960).c_str()) continue;
         make_move<us>(0, list, i);
         if (king_attacked<us>() == 0) return true;
         unmake_move<us>(0, list, i);
@@ -55,10 +61,11 @@ template <Colour us> bool play(const std::string& text)
 
 } // namespace detail
 
-// Legal moves of the side to move, in generation order, as move text.
-inline std::vector<std::string> legal_moves()
+// Legal moves of the side to move, in generation order, as move text (Chess960's with
+// `chess960`: castling as the king taking its rook).
+inline std::vector<std::string> legal_moves(bool chess960 = false)
 {
-    return with_side_to_move([](auto us) { return detail::legal_moves<us>(); });
+    return with_side_to_move([=](auto us) { return detail::legal_moves<us>(chess960); });
 }
 
 // The move a search names when no iteration finishes: the first legal move in generation
@@ -83,9 +90,9 @@ inline bool is_legal(const std::string& move)
 }
 
 // Makes the move named by `text` when it is legal for the side to move; false otherwise.
-inline bool play(const std::string& text)
+inline bool play(const std::string& text, bool chess960 = false)
 {
-    return with_side_to_move([&](auto us) { return detail::play<us>(text); });
+    return with_side_to_move([&](auto us) { return detail::play<us>(text, chess960); });
 }
 
 inline bool side_to_move_in_check()

@@ -36,6 +36,7 @@ inline const std::string uci_answer = "id name Quill_j4_3_Beta_6_2_2011\n"
       "option name UCI_Elo type spin default 1600 min 1350 max 1800\n"
       "option name OwnBook type check default false\n"
       "option name Book File type string default <empty>\n"
+      "option name UCI_Chess960 type check default false\n"
       "uciok \n";
 inline const std::string readyok = "readyok \n\n";
 inline const std::string unknown = "WARNING ! Unknown command\n";

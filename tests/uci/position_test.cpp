@@ -9,6 +9,7 @@
 #include "board/keys.h"
 #include "support/position.h"
 #include "support/streams.h"
+#include "uci/options.h"
 #include "uci/position.h"
 
 namespace {
@@ -48,9 +49,9 @@ Position_state current_state()
     return s;
 }
 
-Position_state state_of(const std::string& fen)
+Position_state state_of(const std::string& fen, bool chess960 = false)
 {
-    test_support::load(fen);
+    test_support::load(fen, chess960);
     return current_state();
 }
 
@@ -130,6 +131,44 @@ TEST_F(PositionCommand, SetsUpTheGivenPositionAndPlaysTheMoves)
         EXPECT_TRUE(played == state_of(c.fen)) << c.line;
         EXPECT_EQ(history_count, c.count) << c.line;
     }
+}
+
+// With UCI_Chess960 on, castling is the king taking its own rook, in the standard start too, and
+// the castling field is read in its Chess960 forms.
+TEST_F(PositionCommand, Chess960CastlingIsTheKingTakingItsRook)
+{
+    const struct {
+        const char* line;
+        const char* fen;
+        int count;
+        const char* output;
+    } cases[] = {
+        { "position startpos moves e2e4 e7e5 g1f3 g8f6 f1c4 f8c5 e1h1 e8h8",
+            "rnbq1rk1/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 w - -", 8, "" },
+        { "position startpos moves e2e4 e7e5 g1f3 g8f6 f1c4 f8c5 e1g1",
+            "rnbqk2r/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -", 7, moves_warning },
+        { "position fen r3k1r1/pppppppp/8/8/8/8/PPPPPPPP/R3K1R1 w GAga - 0 1 moves e1g1 e8a8",
+            "2kr2r1/pppppppp/8/8/8/8/PPPPPPPP/R4RK1 w - -", 2, "" },
+        { "position fen 2rk3r/pppppppp/8/8/8/8/PPPPPPPP/2RK3R w HChc - 0 1 moves d1c1",
+            "2rk3r/pppppppp/8/8/8/8/PPPPPPPP/2KR3R b hc -", 1, "" },
+        // The king's own step to the square castling takes it to stays a king step.
+        { "position fen 4k3/8/8/8/8/8/8/1R3K1R w HB - 0 1 moves f1g1",
+            "4k3/8/8/8/8/8/8/1R4KR b - -", 1, "" },
+        { "position fen 4k3/8/8/8/8/8/8/1R3K1R w HB - 0 1 moves f1h1",
+            "4k3/8/8/8/8/8/8/1R3RK1 b - -", 1, "" },
+        // Rights whose rook is not there are dropped; KQkq then keeps none.
+        { "position fen 4k3/8/8/8/8/8/8/4K3 w KQkq - 0 1 moves e1h1", "4k3/8/8/8/8/8/8/4K3 w - -",
+            1, moves_warning },
+    };
+    engine_options.chess960 = true;
+    for (const auto& c : cases) {
+        const std::string output = run_position(c.line);
+        const Position_state played = current_state();
+        EXPECT_EQ(output, c.output) << c.line;
+        EXPECT_TRUE(played == state_of(c.fen, true)) << c.line;
+        EXPECT_EQ(history_count, c.count) << c.line;
+    }
+    engine_options.chess960 = false;
 }
 
 TEST_F(PositionCommand, RecordsTheKeyOfEveryPositionOfTheGame)
