@@ -13,6 +13,7 @@ stage_table=(
     "release|Release build, the whole suite with the slow perft counts (ctest --preset release)|6 min"
     "signature|quill-bench's node count against bench/signature|30 s"
     "sanitize|AddressSanitizer and UBSan build, the whole suite with the soak, asserts on|10 min"
+    "tsan|ThreadSanitizer build, the tests of several search threads, asserts on|5 min"
     "fuzz-replay|the libFuzzer targets (clang) replay their corpus|3 min"
     "windows|the Windows programs cross-built with mingw-w64 and tested under wine|6 min"
     "arm64|the 64-bit ARM Linux programs cross-built and tested under qemu|5 min"
@@ -50,6 +51,7 @@ run_stage() {
         scripts/check-signature.sh Linux build/quill-bench
         ;;
     sanitize) cmake --workflow --preset sanitize ;;
+    tsan) cmake --workflow --preset tsan ;;
     fuzz-replay) scripts/fuzz-replay.sh ;;
     windows) scripts/test-windows.sh ;;
     arm64) scripts/test-arm64.sh ;;

@@ -6,8 +6,8 @@
 
 #include "board/side.h"
 
-Board bitboard;
-Undo_record undo_stack[ply_slots];
+constinit QUILL_PER_THREAD Board bitboard {};
+constinit QUILL_PER_THREAD Undo_record undo_stack[ply_slots] {};
 
 void reset_bitboard() { bitboard = Board {}; }
 

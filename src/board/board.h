@@ -38,7 +38,7 @@ struct Board {
     std::uint8_t castling_rook_file[2][2] = { { 0, 7 }, { 0, 7 } };
 };
 
-extern Board bitboard;
+extern constinit QUILL_PER_THREAD Board bitboard;
 
 // What a make needs to give back on take-back: the en-passant and castling fields before it.
 struct Undo_record {
@@ -51,7 +51,7 @@ struct Undo_record {
     std::uint8_t castling_k;
 };
 
-extern Undo_record undo_stack[ply_slots];
+extern constinit QUILL_PER_THREAD Undo_record undo_stack[ply_slots];
 
 inline constexpr std::array<std::uint16_t, 8> piece_value { 0, 100, 400, 400, 600, 1200, 0, 0 };
 

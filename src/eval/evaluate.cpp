@@ -336,7 +336,8 @@ struct Pawn_entry {
 };
 
 constexpr int pawn_cache_bits = 12;
-std::array<Pawn_entry, std::size_t { 1 } << pawn_cache_bits> pawn_cache {};
+constinit QUILL_PER_THREAD std::array<Pawn_entry, std::size_t { 1 } << pawn_cache_bits>
+    pawn_cache {};
 
 template <Colour us> void fill_placement(Pawn_entry& e, u64 pawns)
 {

@@ -76,14 +76,23 @@ void Hash::delete_hash()
     p_hash_moves = nullptr;
 }
 
-// An entry counts as empty through its keys alone, so only the keys are cleared.
+// An entry counts as empty through its keys alone, so only the keys are cleared: each check is
+// made the one that decodes to key 0 with the data it stands beside.
 void Hash::clear_hash()
 {
     if (p_hash_moves == nullptr) return;
     for (u64 i = 0; i <= hash_mask; ++i) {
-        p_hash_moves[i].move_key = 0;
-        p_hash_moves[i].score_key = 0;
+        Hash_entry& e = p_hash_moves[i];
+        store_word(e.move_check, mix_data(load_word(e.move_data)));
+        store_word(e.score_check, mix_data(load_word(e.score_data)));
     }
+}
+
+Hash_fields Hash::fields(u64 index) const
+{
+    const Move_half m = read_move_half(p_hash_moves[index]);
+    const Score_half s = read_score_half(p_hash_moves[index]);
+    return { m.key, m.move, m.depth, m.age, s.key, s.score, s.type, s.depth, s.age };
 }
 
 namespace {
@@ -97,10 +106,10 @@ std::int32_t look_hash_score(const Hash& table, const char* name, u64 key, std::
     std::uint8_t depth_max, std::int32_t alpha, std::int32_t beta)
 {
     require_table(table, name);
-    const Hash_entry& e = table.p_hash_moves[table.entry_index(key)];
-    if (e.score_key != Hash::key_check(key)) return no_score;
-    if (e.score_depth < depth_max - ply) return no_score;
-    if (e.score_type == hash_cut)
+    const Score_half e = read_score_half(table.p_hash_moves[table.entry_index(key)]);
+    if (e.key != Hash::key_check(key)) return no_score;
+    if (e.depth < depth_max - ply) return no_score;
+    if (e.type == hash_cut)
         return reaches<us>(e.score, cut_bound<us>(alpha, beta)) ? e.score : no_score;
     return better<opposite(us)>(e.score, moving_bound<us>(alpha, beta)) ? e.score : no_score;
 }
@@ -122,8 +131,8 @@ std::int32_t Hash::look_hash_score_black(
 void Hash::look_hash_move(Move_list& list, u64 key, int& result)
 {
     require_table(*this, "look_hash_move");
-    const Hash_entry& e = p_hash_moves[entry_index(key)];
-    if (e.move_key == key_check(key)) result = move_to_front(list, e.move);
+    const Move_half e = read_move_half(p_hash_moves[entry_index(key)]);
+    if (e.key == key_check(key)) result = move_to_front(list, e.move);
 }
 
 void Hash::save_best_hash(std::uint8_t depth, const Move_list& list, std::uint8_t index, u64 key,
@@ -139,8 +148,8 @@ void Hash::save_best_hash_move(u64 entry, std::uint8_t depth, std::uint32_t key_
     const Move_list& list, std::uint8_t index)
 {
     require_table(*this, "save_best_hash_move");
-    const Hash_entry& e = p_hash_moves[entry];
-    if (e.move_key != 0 && e.move_age == hash_age && depth < e.move_depth) return;
+    const Move_half e = read_move_half(p_hash_moves[entry]);
+    if (e.key != 0 && e.age == hash_age && depth < e.depth) return;
     save_hash_move(entry, index, key_high, list, depth);
 }
 
@@ -148,11 +157,7 @@ void Hash::save_hash_move(u64 entry, std::uint8_t index, std::uint32_t key_high,
     const Move_list& list, std::uint8_t depth)
 {
     require_table(*this, "save_hash_move");
-    Hash_entry& e = p_hash_moves[entry];
-    e.move_key = key_high;
-    e.move = list.move[index];
-    e.move_depth = depth;
-    e.move_age = hash_age;
+    write_move_half(p_hash_moves[entry], { key_high, list.move[index], depth, hash_age });
 }
 
 // A deeper score survives for the current search and the one before it.
@@ -160,9 +165,8 @@ void Hash::save_best_hash_score(
     u64 entry, std::uint8_t depth, std::uint32_t key_high, std::int32_t score, std::uint8_t type)
 {
     require_table(*this, "save_best_hash_score");
-    const Hash_entry& e = p_hash_moves[entry];
-    if (e.score_key != 0 && int { hash_age } <= int { e.score_age } + 1 && depth < e.score_depth)
-        return;
+    const Score_half e = read_score_half(p_hash_moves[entry]);
+    if (e.key != 0 && int { hash_age } <= int { e.age } + 1 && depth < e.depth) return;
     save_hash_score(entry, key_high, score, type, depth);
 }
 
@@ -170,10 +174,5 @@ void Hash::save_hash_score(
     u64 entry, std::uint32_t key_high, std::int32_t score, std::uint8_t type, std::uint8_t depth)
 {
     require_table(*this, "save_hash_score");
-    Hash_entry& e = p_hash_moves[entry];
-    e.score_key = key_high;
-    e.score = score;
-    e.score_type = type;
-    e.score_depth = depth;
-    e.score_age = hash_age;
+    write_score_half(p_hash_moves[entry], { key_high, score, type, depth, hash_age });
 }

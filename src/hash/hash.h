@@ -8,8 +8,9 @@
 
 enum Hash_score_type : std::uint8_t { hash_exact = 1, hash_cut = 2, hash_all = 3 };
 
-// Two independent halves, each with its own key check, depth, age and replacement rule.
-struct Hash_entry {
+// Two independent halves, each with its own key check, depth, age and replacement rule, as the
+// search sees them.
+struct Hash_fields {
     std::uint32_t move_key;
     Move move;
     std::uint8_t move_depth;
@@ -20,7 +21,86 @@ struct Hash_entry {
     std::uint8_t score_depth;
     std::uint8_t score_age;
 };
+
+// How an entry is kept, for threads that read and write it at once without a lock: each half is
+// a data word and a check word, every word read and written whole (a relaxed atomic), and the
+// check is the key's high half mixed with the data. A reader that meets one writer's data beside
+// another's check (a half torn between two stores) decodes a key no position asks for, so a torn
+// half is simply not found. All zero is an empty entry: key 0.
+struct Hash_entry {
+    u64 move_data; // move, depth << 32, age << 40
+    u64 score_data; // score, type << 32, depth << 40, age << 48
+    std::uint32_t move_check;
+    std::uint32_t score_check;
+};
 static_assert(sizeof(Hash_entry) == 24);
+
+// What a half's data contributes to its check: a multiplicative mix, so two different data words
+// change the decoded key unless they collide in 32 bits.
+inline std::uint32_t mix_data(u64 data)
+{
+    return static_cast<std::uint32_t>((data * 0x9E3779B97F4A7C15) >> 32);
+}
+
+// The words of the shared table: relaxed atomics, which on the machines we build for are plain
+// loads and stores, and which make concurrent use of an entry defined behaviour.
+inline u64 load_word(const u64& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
+inline std::uint32_t load_word(const std::uint32_t& word)
+{
+    return __atomic_load_n(&word, __ATOMIC_RELAXED);
+}
+inline void store_word(u64& word, u64 value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
+inline void store_word(std::uint32_t& word, std::uint32_t value)
+{
+    __atomic_store_n(&word, value, __ATOMIC_RELAXED);
+}
+
+struct Move_half {
+    std::uint32_t key;
+    Move move;
+    std::uint8_t depth;
+    std::uint8_t age;
+};
+
+struct Score_half {
+    std::uint32_t key;
+    std::int32_t score;
+    std::uint8_t type;
+    std::uint8_t depth;
+    std::uint8_t age;
+};
+
+inline Move_half read_move_half(const Hash_entry& e)
+{
+    const u64 data = load_word(e.move_data);
+    return { load_word(e.move_check) ^ mix_data(data), static_cast<Move>(data & 0xFFFFFFFF),
+        static_cast<std::uint8_t>(data >> 32), static_cast<std::uint8_t>(data >> 40) };
+}
+
+inline void write_move_half(Hash_entry& e, const Move_half& half)
+{
+    const u64 data = u64 { static_cast<std::uint32_t>(half.move) } | u64 { half.depth } << 32
+        | u64 { half.age } << 40;
+    store_word(e.move_data, data);
+    store_word(e.move_check, half.key ^ mix_data(data));
+}
+
+inline Score_half read_score_half(const Hash_entry& e)
+{
+    const u64 data = load_word(e.score_data);
+    return { load_word(e.score_check) ^ mix_data(data),
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(data)),
+        static_cast<std::uint8_t>(data >> 32), static_cast<std::uint8_t>(data >> 40),
+        static_cast<std::uint8_t>(data >> 48) };
+}
+
+inline void write_score_half(Hash_entry& e, const Score_half& half)
+{
+    const u64 data = u64 { static_cast<std::uint32_t>(half.score) } | u64 { half.type } << 32
+        | u64 { half.depth } << 40 | u64 { half.age } << 48;
+    store_word(e.score_data, data);
+    store_word(e.score_check, half.key ^ mix_data(data));
+}
 
 class Hash {
 public:
@@ -49,8 +129,8 @@ public:
     Move stored_move(u64 key) const
     {
         if (p_hash_moves == nullptr) return no_move;
-        const Hash_entry& e = p_hash_moves[entry_index(key)];
-        return e.move_key == key_check(key) ? e.move : no_move;
+        const Move_half half = read_move_half(p_hash_moves[entry_index(key)]);
+        return half.key == key_check(key) ? half.move : no_move;
     }
 
     // The low half of the key picks the entry; the high half is what the entry stores to check.
@@ -80,6 +160,9 @@ public:
         std::int32_t score, std::uint8_t type);
     void save_hash_score(u64 entry, std::uint32_t key_high, std::int32_t score, std::uint8_t type,
         std::uint8_t depth);
+
+    // Entry `index` as the search sees it, for tests and checks.
+    Hash_fields fields(u64 index) const;
 
     // The message of an operation that found no table, then the end of the program.
     [[noreturn]] static void missing_table(const char* operation);

@@ -13,11 +13,12 @@
 #include "search/memory.h"
 #include "search/root.h"
 #include "search/strength.h"
+#include "search/threads.h"
 #include "uci/input.h"
 #include "uci/reports.h"
 
-std::int32_t test_eval;
-u64 root_hash_key;
+constinit QUILL_PER_THREAD std::int32_t test_eval = 0;
+constinit QUILL_PER_THREAD u64 root_hash_key = 0;
 
 namespace {
 
@@ -83,6 +84,7 @@ double search_iteration(std::uint8_t d, std::uint8_t& mate_found)
     reset_search_memory();
     nodes_root = 0;
     search_control.nodes = 0;
+    if (helpers_searching()) search_control.helper_nodes_at_start = helper_nodes();
     time_start = clock_ms();
 
     const std::int32_t score
@@ -90,8 +92,9 @@ double search_iteration(std::uint8_t d, std::uint8_t& mate_found)
 
     double elapsed = static_cast<double>(clock_ms() - time_start) / 1000;
     if (elapsed < 0.01) elapsed = 0.01;
-    const u64 iteration_nodes = nodes_root + search_control.nodes;
-    nodes_searched += iteration_nodes;
+    const u64 own_nodes = nodes_root + search_control.nodes;
+    nodes_searched += own_nodes;
+    const u64 iteration_nodes = own_nodes + helper_nodes_in_iteration(search_control);
     Test_Deepening(test_eval, root_hash_key);
     if (search_control.limits.multipv > 1)
         print_lines_info(iteration_nodes, d, elapsed, mate_found);
@@ -127,11 +130,69 @@ void prepare_search(const Search_limits& limits)
         prepare_root_list<black>(limits.searchmoves);
 }
 
+namespace {
+
+// Helpers skip iterations in the well-known pattern, each its own: they spread over the depths
+// around the main thread's rather than all search the same tree a step behind it.
+constexpr int skip_size[20] = { 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4 };
+constexpr int skip_phase[20] = { 0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7 };
+
+bool helper_skips(int helper, int depth)
+{
+    const int i = (helper - 1) % 20;
+    return (depth + skip_phase[i]) / skip_size[i] % 2 != 0;
+}
+
+// A weaker level keeps the one thread it was calibrated with.
+bool start_helpers_for(const Search_limits& limits)
+{
+    if (limits.weaker_elo != 0) return false;
+    return start_helpers({ bitboard, limits.searchmoves });
+}
+
+} // namespace
+
+void helper_deepening(const Helper_search& search, int helper)
+{
+    bitboard = search.board;
+    Search_limits limits;
+    limits.searchmoves = search.searchmoves;
+    limits.depth_limit = max_search_depth;
+    prepare_search(limits);
+    search_control.helper = helper;
+    search_control.helper_nodes_before = 0;
+    positions_visited = 0;
+    for (int d = 1; d <= max_search_depth; ++d) {
+        if (search_control.stop_search != 0 || helpers_told_to_stop()) break;
+        if (helper_skips(helper, d)) continue;
+        reset_search_memory();
+        nodes_root = 0;
+        search_control.nodes = 0;
+        const auto depth = static_cast<std::uint8_t>(d);
+        if (bitboard.colour_move == white)
+            root_search_white(depth);
+        else
+            root_search_black(depth);
+        search_control.helper_nodes_before += nodes_root + search_control.nodes;
+        nodes_root = 0;
+        search_control.nodes = 0;
+        publish_helper_counts(helper, search_control.helper_nodes_before, positions_visited);
+    }
+}
+
+u64 helper_nodes_in_iteration(const Search_control& control)
+{
+    if (control.helper != 0 || !helpers_searching()) return 0;
+    return helper_nodes() - control.helper_nodes_at_start;
+}
+
 void iterative_deepening(const Search_limits& limits)
 {
     prepare_search(limits);
     Search_control& control = search_control;
     const Search_limits& own = control.limits;
+    const bool helpers = start_helpers_for(own);
+    aim_positions_limit(control);
 
     std::uint8_t mate_found = 0;
     if (own.depth_limit != 0) {
@@ -146,10 +207,13 @@ void iterative_deepening(const Search_limits& limits)
         }
     }
 
+    // The helpers' work ends with the main thread's: what remains is waiting for the GUI.
+    if (helpers) tell_helpers_to_stop();
     if (own.infinite || control.pondering != 0) wait_for_stop(control);
     if (own.weaker_elo != 0) choose_weaker_line(own.weaker_elo);
     print_bestmove();
     test_best_move(root_hash_key);
+    if (helpers) wait_for_helpers();
 }
 
 void Test_Deepening(std::int32_t eval, u64 key)

@@ -5,8 +5,8 @@
 #include "board/types.h"
 #include "search/control.h"
 
-extern std::int32_t test_eval;
-extern u64 root_hash_key;
+extern constinit QUILL_PER_THREAD std::int32_t test_eval;
+extern constinit QUILL_PER_THREAD u64 root_hash_key;
 
 // What a "go" sets up before its first iteration: the material count and its balance, the root
 // key, the limits, the root's moves and a best line led by the first legal move. The default
@@ -15,5 +15,13 @@ void prepare_search(const Search_limits& limits = {});
 
 // Runs one "go": iterations, "info" after each, then "bestmove".
 void iterative_deepening(const Search_limits& limits);
+
+// A helper's search (search/threads.h): the same iterations on its own copy of the position,
+// silent, until the main thread stops it or the deepest iteration is done.
+struct Helper_search;
+void helper_deepening(const Helper_search& search, int helper);
+
+// The nodes the helpers counted since the main thread's iteration began; 0 on a helper.
+u64 helper_nodes_in_iteration(const Search_control& control);
 void Test_Deepening(std::int32_t eval, u64 key);
 void test_best_move(u64 key);

@@ -15,7 +15,7 @@
 #include "uci/input.h"
 #include "uci/position.h"
 
-Move_list move_lists[ply_slots];
+constinit QUILL_PER_THREAD Move_list move_lists[ply_slots] {};
 
 bool is_repetition(std::uint8_t ply)
 {

@@ -6,17 +6,18 @@
 
 #include "board/board.h"
 #include "search/memory.h"
+#include "search/threads.h"
 
-Search_control search_control;
+QUILL_PER_THREAD Search_control search_control {};
 
-u64 nodes_root;
+constinit QUILL_PER_THREAD u64 nodes_root = 0;
 std::int64_t time_start;
-std::uint8_t best_from;
-std::uint8_t best_to;
-u64 path_keys[ply_slots];
+constinit QUILL_PER_THREAD std::uint8_t best_from = 0;
+constinit QUILL_PER_THREAD std::uint8_t best_to = 0;
+constinit QUILL_PER_THREAD u64 path_keys[ply_slots] {};
 
 u64 nodes_searched;
-u64 positions_visited;
+constinit QUILL_PER_THREAD u64 positions_visited = 0;
 
 namespace {
 
@@ -35,6 +36,8 @@ void reset_search_control(const Search_limits& limits)
     control.null_move_allowed = 1;
     control.time_max = 0;
     control.positions_limit = 0;
+    control.positions_goal = 0;
+    control.helper_nodes_at_start = 0;
     control.deadline_ms = 0;
     control.stop_heard = 0;
     control.pondering = limits.ponder ? 1 : 0;
@@ -60,12 +63,32 @@ void arm_limits(Search_control& control, std::int64_t start_ms)
         = limits.positions != 0 && room ? positions_visited + limits.positions : 0;
 }
 
+void aim_positions_limit(Search_control& control)
+{
+    if (control.positions_limit == 0 || control.helper != 0 || !helpers_searching()) return;
+    // The helpers' positions count from now on, like this thread's.
+    control.positions_goal = control.positions_limit + helper_positions();
+    share_positions_left(control);
+}
+
+void share_positions_left(Search_control& control)
+{
+    const u64 total = positions_visited + helper_positions();
+    if (total > control.positions_goal) {
+        control.stop_search = 1;
+        return;
+    }
+    const u64 share = (control.positions_goal - total) / static_cast<u64>(thread_count());
+    control.positions_limit = positions_visited + std::max<u64>(share, 1);
+}
+
 void end_pondering(Search_control& control)
 {
     control.pondering = 0;
     const std::int64_t now = clock_ms();
     time_start = now;
     arm_limits(control, now);
+    aim_positions_limit(control);
     if (control.completed_depth >= control.limits.depth_limit) control.stop_search = 1;
 }
 

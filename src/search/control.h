@@ -85,21 +85,34 @@ struct Search_control {
     // The limits of the running search, its root lines ("MultiPV") clamped to what the root
     // keeps.
     Search_limits limits;
+    // 0 on the main thread; k on the k-th helper of a search with several threads, which writes
+    // nothing, reads no input and stops when the main thread stops it.
+    int helper;
+    // With helpers, "go nodes" limits the positions of all threads: `positions_limit` is then
+    // only the point where the main thread next adds up the total against this goal.
+    u64 positions_goal;
+    // What the helpers had counted when the main thread's iteration began: the reports count
+    // every thread's nodes of the same stretch of time.
+    u64 helper_nodes_at_start;
+    // A helper: the nodes of its iterations before the running one.
+    u64 helper_nodes_before;
 };
 
-extern Search_control search_control;
+// Not constinit: its limits hold a vector, which some of the compilers we build with cannot
+// construct at compile time.
+extern QUILL_PER_THREAD Search_control search_control;
 
-extern u64 nodes_root;
+extern constinit QUILL_PER_THREAD u64 nodes_root;
 extern std::int64_t time_start;
-extern std::uint8_t best_from;
-extern std::uint8_t best_to;
-extern u64 path_keys[ply_slots];
+extern constinit QUILL_PER_THREAD std::uint8_t best_from;
+extern constinit QUILL_PER_THREAD std::uint8_t best_to;
+extern constinit QUILL_PER_THREAD u64 path_keys[ply_slots];
 
 // Running totals for the bench, never read by the search itself: the node count as the "info"
 // lines report it, summed over iterations and searches, and every position the searches step
 // into (root, full-width and quiescence moves that are not taken back at once as illegal).
 extern u64 nodes_searched;
-extern u64 positions_visited;
+extern constinit QUILL_PER_THREAD u64 positions_visited;
 
 // A search that has not begun, with these limits: nothing counted, no stop, no poll yet, its
 // limits armed unless it ponders; the path holds the position on the board at ply 0 and small
@@ -114,6 +127,12 @@ void arm_limits(Search_control& control, std::int64_t start_ms);
 // "ponderhit": the search becomes the normal one, its clock started now; a search already as
 // deep as its go line asked stops at once.
 void end_pondering(Search_control& control);
+
+// With helpers searching, "go nodes" limits the positions of all threads: the goal is taken from
+// `positions_limit` as just armed, and the main thread's own limit becomes its share of it.
+void aim_positions_limit(Search_control& control);
+// At the main thread's share: the total against the goal, and either a stop or the next share.
+void share_positions_left(Search_control& control);
 
 // Elapsed real time in milliseconds since the program started.
 std::int64_t clock_ms();

@@ -1,13 +1,13 @@
 #include "search/memory.h"
 
-PV_line PV_best_point;
-PV_line current_line;
+constinit QUILL_PER_THREAD PV_line PV_best_point {};
+constinit QUILL_PER_THREAD PV_line current_line {};
 
-PV_line root_lines[max_root_lines];
-int root_line_count;
+constinit QUILL_PER_THREAD PV_line root_lines[max_root_lines] {};
+constinit QUILL_PER_THREAD int root_line_count = 0;
 
-Move killer_1[ply_slots];
-Move killer_2[ply_slots];
+constinit QUILL_PER_THREAD Move killer_1[ply_slots] {};
+constinit QUILL_PER_THREAD Move killer_2[ply_slots] {};
 
 void save_killer(const Move_list& list, std::uint8_t index, std::uint8_t ply)
 {

@@ -12,19 +12,19 @@ struct PV_line {
 };
 
 // The best line found so far; its first move is what "bestmove" names.
-extern PV_line PV_best_point;
+extern constinit QUILL_PER_THREAD PV_line PV_best_point;
 // Only pv_move is used: the move being searched at each ply of a principal-variation path.
-extern PV_line current_line;
+extern constinit QUILL_PER_THREAD PV_line current_line;
 
 // The most lines a search reports at once ("MultiPV").
 inline constexpr int max_root_lines = 256;
 // With more than one line wanted: the best root lines of the iteration so far, best first for
 // the side to move, each with its exact score (White's view) in score_move.
-extern PV_line root_lines[max_root_lines];
-extern int root_line_count;
+extern constinit QUILL_PER_THREAD PV_line root_lines[max_root_lines];
+extern constinit QUILL_PER_THREAD int root_line_count;
 
-extern Move killer_1[ply_slots];
-extern Move killer_2[ply_slots];
+extern constinit QUILL_PER_THREAD Move killer_1[ply_slots];
+extern constinit QUILL_PER_THREAD Move killer_2[ply_slots];
 
 // No killers at any ply: each iteration starts without them.
 void reset_search_memory();

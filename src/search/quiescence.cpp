@@ -10,7 +10,7 @@
 #include "search/memory.h"
 #include "uci/input.h"
 
-Move_list quiescence_lists[ply_slots];
+constinit QUILL_PER_THREAD Move_list quiescence_lists[ply_slots] {};
 
 std::int32_t static_score() { return evaluate() + material_balance(); }
 

@@ -7,7 +7,7 @@
 
 // A quiescence node at ply p generates into entry p, apart from the full-width lists, so the
 // quiescence search started at a horizon node never overwrites its caller's list.
-extern Move_list quiescence_lists[ply_slots];
+extern constinit QUILL_PER_THREAD Move_list quiescence_lists[ply_slots];
 
 // Victims are removed from the capture generator's target set before generation when even
 // winning them could not bring the score back to the bound.

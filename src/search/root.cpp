@@ -11,6 +11,7 @@
 #include "board/side.h"
 #include "hash/hash.h"
 #include "movegen/check.h"
+#include "search/Iterative_Deepening.h"
 #include "search/alpha_beta.h"
 #include "search/control.h"
 #include "search/memory.h"
@@ -27,7 +28,7 @@ std::int32_t search_root_move(Search_control& control, const Move_list& list, st
     const Move move = list.move[index];
     ++nodes_root;
     ++positions_visited;
-    print_currmove(n, index, depth);
+    if (control.helper == 0) print_currmove(n, index, depth);
     current_line.pv_move[0] = move;
     update_hash_key(us, list, index, undo_stack[0]);
     hash_table.prefetch(bitboard.hash_key);
@@ -147,7 +148,9 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
         if (wanted > 1 && keep_root_line<us>(s, move, wanted) && root_line_count == wanted)
             bound = root_lines[wanted - 1].score_move;
         ++n;
-        print_root_line(best, depth, local, us, nodes_root + control.nodes);
+        if (control.helper == 0)
+            print_root_line(best, depth, local, us,
+                nodes_root + control.nodes + helper_nodes_in_iteration(control));
     }
 
     test_bitboard(snapshot);

@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "board/keys.h"
 #include "hash/hash.h"
+#include "search/threads.h"
 #include "uci/go.h"
 #include "uci/input.h"
 #include "uci/options.h"
@@ -58,6 +59,7 @@ void uci_dispatch(const std::string& line)
     } else if (command_is(line, "ponderhit")) {
         // The search it was meant for has already answered: nothing left to do.
     } else if (command_is(line, "quit")) {
+        end_threads();
         hash_table.delete_hash();
         std::exit(1);
     } else {
@@ -73,7 +75,10 @@ int command_loop()
             uci_dispatch(pending);
             continue;
         }
-        if (input_ended || !read_line(line_buffer)) return 0;
+        if (input_ended || !read_line(line_buffer)) {
+            end_threads();
+            return 0;
+        }
         uci_dispatch(std::string(line_buffer));
     }
 }

@@ -10,6 +10,7 @@
 #include "movegen/generate.h"
 #include "search/Iterative_Deepening.h"
 #include "search/strength.h"
+#include "search/threads.h"
 #include "uci/number.h"
 #include "uci/options.h"
 #include "uci/own_book.h"
@@ -158,6 +159,7 @@ void check_go(const Search_limits& limits)
         || limits.ponder)
         return;
     std::fputs("Quill: illegal go command. I am terminated.\n", stdout);
+    end_threads();
     hash_table.delete_hash();
     std::exit(1);
 }
@@ -209,5 +211,6 @@ void go_command(const std::string& line)
     ++hash_table.hash_age;
     limits.multipv = engine_options.multipv;
     if (engine_options.limit_strength) weaken(limits, engine_options.elo);
+    set_thread_count(engine_options.threads);
     iterative_deepening(limits);
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "hash/hash.h"
+#include "search/threads.h"
 #include "uci/standard_input.h"
 
 namespace {
@@ -67,6 +68,7 @@ namespace {
 [[noreturn]] void quit_during_search()
 {
     std::fputs("Quill: quit command. I am terminated.\n", stdout);
+    end_threads();
     hash_table.delete_hash();
     std::exit(1);
 }
@@ -136,8 +138,36 @@ bool take_pending_line(std::string& line)
     return true;
 }
 
+namespace {
+
+// A helper polls more often than the main thread, and only for its stop: it answers within a
+// few hundred nodes, and its counts stay fresh for the main thread's reports and node limit.
+constexpr std::uint16_t helper_poll_interval = 256;
+
+void hear_main_thread(Search_control& control)
+{
+    if (helpers_told_to_stop()) control.stop_search = 1;
+    publish_helper_counts(control.helper, control.helper_nodes_before + nodes_root + control.nodes,
+        positions_visited);
+    control.poll_count = polls_skipped + 1 - helper_poll_interval;
+}
+
+} // namespace
+
+void reach_positions_limit(Search_control& control)
+{
+    if (control.helper != 0 || !helpers_searching())
+        control.stop_search = 1;
+    else
+        share_positions_left(control);
+}
+
 void look_at_input_and_clock(Search_control& control)
 {
+    if (control.helper != 0) {
+        hear_main_thread(control);
+        return;
+    }
     if (input_available() != 0 && take_line(control) == Heard::stop) {
         control.stop_search = 1;
         control.stop_heard = 1;

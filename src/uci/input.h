@@ -35,6 +35,10 @@ bool take_pending_line(std::string& line);
 
 inline constexpr std::uint16_t polls_skipped = 50000;
 
+// The node limit passed by this thread: the search stops, unless helpers search beside it and
+// the positions of all threads are still short of the limit.
+void reach_positions_limit(Search_control& control);
+
 // The slow part of the poll: reads a waiting line, checks the clock, starts the count again.
 void look_at_input_and_clock(Search_control& control);
 
@@ -45,7 +49,7 @@ inline void poll_input(Search_control& control)
 {
     // Checked on every call, so a node-limited search ends at the same node on every run.
     if (control.positions_limit != 0 && positions_visited > control.positions_limit)
-        control.stop_search = 1;
+        reach_positions_limit(control);
     if (control.poll_count <= polls_skipped) {
         ++control.poll_count;
         return;

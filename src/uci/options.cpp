@@ -12,6 +12,7 @@
 
 #include "hash/hash.h"
 #include "search/strength.h"
+#include "search/thread_limit.h"
 #include "uci/number.h"
 
 Engine_options engine_options;
@@ -41,6 +42,7 @@ void press_clear_hash() { clear_table_for_new_game(); }
 // In the order the "uci" reply announces them.
 const Option options[] = {
     { "Hash", Table_size {}, least_hash_megabytes, most_hash_megabytes },
+    { "Threads", &Engine_options::threads, 1, max_threads },
     { "MultiPV", &Engine_options::multipv, 1, 256 },
     { "Clear Hash", press_clear_hash },
     { "Ponder", &Engine_options::ponder },

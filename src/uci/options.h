@@ -7,6 +7,8 @@
 // defaults the "uci" reply announces, and they leave every search exactly as it is without the
 // options.
 struct Engine_options {
+    // Threads searching a position (Lazy SMP); the threads follow it at the next search.
+    int threads = 1;
     int multipv = 1;
     // "bestmove" names the reply it expects, for the GUI to ponder on.
     bool ponder = false;

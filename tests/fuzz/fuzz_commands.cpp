@@ -6,7 +6,8 @@
 // out: "quit" is dropped, and every "go" line is parsed for its limits but searched under a
 // small node limit (keeping a small depth or mate limit it gives, and its searchmoves), so each
 // input finishes quickly.
-// "setoption ... Hash value" is capped at 2 MB so the fuzzer does not spend its time allocating.
+// "setoption ... Hash value" is capped at 2 MB so the fuzzer does not spend its time allocating,
+// and Threads at 3 so that its searches do not crowd its cores.
 // The board must satisfy its invariants after every "position" line and be the same after a search
 // as before it.
 //
@@ -38,6 +39,8 @@
 namespace {
 
 constexpr std::uint16_t largest_table_megabytes = 2;
+// More search threads than this would only share the fuzzer's cores.
+constexpr int most_threads = 3;
 
 void silence_output_and_quiet_input()
 {
@@ -101,6 +104,8 @@ void dispatch_safely(const std::string& line)
         return;
     }
     uci_dispatch(line);
+    if (engine_options.threads > most_threads)
+        uci_dispatch("setoption name Threads value " + std::to_string(most_threads));
     if (command_is(line, "position")) fuzz_support::check_board();
 }
 

@@ -46,10 +46,7 @@ protected:
     }
     void TearDown() override { hash_table.delete_hash(); }
 
-    const Hash_entry& entry(u64 key) const
-    {
-        return hash_table.p_hash_moves[hash_table.entry_index(key)];
-    }
+    Hash_fields entry(u64 key) const { return hash_table.fields(hash_table.entry_index(key)); }
 };
 
 TEST(HashSize, IndexedEntriesArePowersOfTwoWithinOneToOneThousandTwentyFourMegabytes)
@@ -159,7 +156,7 @@ TEST_F(Table, HalvesAreReplacedByAgeAndDepthEachByItsOwnRule)
         hash_table.hash_age = c.age;
         hash_table.save_best_hash(c.depth, list_of({ g1f3 }), 0, key_b, 22, hash_cut);
 
-        const Hash_entry& e = entry(key_a);
+        const Hash_fields e = entry(key_a);
         const auto trace = ::testing::Message()
             << "stored at age " << int { c.stored_age } << ", store at age " << int { c.age }
             << " depth " << int { c.depth };

@@ -165,8 +165,8 @@ TEST(Stop, EveryNodeReturnsAtOnceWithoutMovingOrStoring)
         EXPECT_EQ(positions_visited, positions_before) << fen << ": a move was made after the stop";
         EXPECT_EQ(search_control.poll_count, 8) << fen << ": polled after the stop";
         for (u64 i = 0; i <= hash_table.hash_mask; ++i) {
-            ASSERT_EQ(hash_table.p_hash_moves[i].score_key, 0u) << "nothing is stored under a stop";
-            ASSERT_EQ(hash_table.p_hash_moves[i].move_key, 0u);
+            ASSERT_EQ(hash_table.fields(i).score_key, 0u) << "nothing is stored under a stop";
+            ASSERT_EQ(hash_table.fields(i).move_key, 0u);
         }
     }
 }

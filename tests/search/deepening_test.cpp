@@ -146,7 +146,7 @@ TEST_F(Deepening, AStopKeepsTheResultOfTheMovesSearchedBeforeIt)
     EXPECT_LT(score, -700) << "the cut iteration reports a real score, not one made under the stop";
 
     // The root's table entry still holds the last finished iteration.
-    const Hash_entry& root_entry = hash_table.p_hash_moves[hash_table.entry_index(root_hash_key)];
+    const Hash_fields root_entry = hash_table.fields(hash_table.entry_index(root_hash_key));
     ASSERT_EQ(root_entry.score_key, Hash::key_check(root_hash_key));
     EXPECT_EQ(root_entry.score_depth, cut.depth - 1);
     EXPECT_EQ(root_entry.score, std::stoi(found[found.size() - 2].score.substr(3)));
@@ -189,7 +189,7 @@ TEST_F(Deepening, AStopDuringTheFirstRootMoveKeepsThePreviousLine)
         EXPECT_EQ(best_from, move_from(previous));
         EXPECT_EQ(best_to, move_to(previous));
         for (u64 i = 0; i <= hash_table.hash_mask; ++i)
-            ASSERT_EQ(hash_table.p_hash_moves[i].score_key, 0u) << "nothing stored under a stop";
+            ASSERT_EQ(hash_table.fields(i).score_key, 0u) << "nothing stored under a stop";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -10,11 +11,22 @@
 // Tables of whole sessions through the real engine: lines in, exact bytes and exit status out.
 namespace transcript {
 
+// The most threads the engine under test offers: the builds without threads (Windows, driven
+// through QUILL_ENGINE_COMMAND) announce 1, and their test run says so in
+// QUILL_ENGINE_MAX_THREADS.
+inline std::string engine_max_threads()
+{
+    const char* announced = std::getenv("QUILL_ENGINE_MAX_THREADS");
+    return announced != nullptr ? announced : "1024";
+}
+
 // What the engine writes, as the rows expect it.
-inline const std::string uci_answer
-    = "id name Quill_j4_3_Beta_6_2_2011\n"
-      "id author Dorvalle Velmir\n"
-      "option name Hash type spin default 1 min 1 max 1024\n"
+inline const std::string uci_answer = "id name Quill_j4_3_Beta_6_2_2011\n"
+                                      "id author Dorvalle Velmir\n"
+                                      "option name Hash type spin default 1 min 1 max 1024\n"
+                                      "option name Threads type spin default 1 min 1 max "
+    + engine_max_threads()
+    + "\n"
       "option name MultiPV type spin default 1 min 1 max 256\n"
       "option name Clear Hash type button\n"
       "option name Ponder type check default false\n"

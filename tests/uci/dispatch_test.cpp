@@ -92,7 +92,7 @@ TEST_F(Dispatcher, SetoptionResizesOnlyForANonZeroHashValue)
         EXPECT_EQ(hash_table.hash_mask, c.mask) << c.line;
         // A new size always starts empty.
         if (c.mask != 32767) {
-            EXPECT_EQ(hash_table.p_hash_moves[5].score_key, 0u) << c.line;
+            EXPECT_EQ(hash_table.fields(5).score_key, 0u) << c.line;
         }
     }
 }
@@ -107,7 +107,7 @@ TEST_F(Dispatcher, NewGameClearsTheTableAndItsAgeSilently)
         EXPECT_EQ(hash_table.hash_age, 0) << line;
         EXPECT_EQ(
             hash_table.look_hash_score_white(u64 { 0x77 } << 32 | 5, 0, 0, 100, 100), no_score);
-        EXPECT_EQ(hash_table.p_hash_moves[5].move_key, 0u) << line;
+        EXPECT_EQ(hash_table.fields(5).move_key, 0u) << line;
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(Dispatcher, EveryUciMakesFreshKeysAndAFreshTable)
     EXPECT_NE(piece_square_key[1][pawn][12], key);
     EXPECT_EQ(hash_table.hash_mask, 32767u);
     EXPECT_EQ(hash_table.hash_age, 0);
-    EXPECT_EQ(hash_table.p_hash_moves[5].score_key, 0u);
+    EXPECT_EQ(hash_table.fields(5).score_key, 0u);
 }
 
 } // namespace

@@ -21,6 +21,7 @@ std::string dispatch(const std::string& line)
 Engine_options before_each_line()
 {
     Engine_options options;
+    options.threads = 2;
     options.multipv = 4;
     options.ponder = true;
     options.move_overhead_ms = 30;
@@ -90,6 +91,11 @@ TEST_F(SetOption, SpinValuesAreMatchedByNameClampedIntoRangeAndGarbageIgnored)
         { "setoption name uci_elo value 1700", &Engine_options::elo, 1700 },
         { "setoption name UCI_Elo value 99999999999", &Engine_options::elo, 1800 },
         { "setoption name UCI_Elo value elo", &Engine_options::elo, 1500 },
+        { "setoption name Threads value 3", &Engine_options::threads, 3 },
+        { "setoption name threads value 1024", &Engine_options::threads, 1024 },
+        { "setoption name Threads value 1025", &Engine_options::threads, 1024 },
+        { "setoption name Threads value 0", &Engine_options::threads, 1 },
+        { "setoption name Threads value four", &Engine_options::threads, 2 },
     };
     for (const auto& c : cases) EXPECT_EQ(after(c.line).*c.field, c.value) << c.line;
 }
@@ -139,7 +145,7 @@ TEST_F(SetOption, NoOptionChangesForALineThatNamesNone)
 {
     const Engine_options untouched = before_each_line();
     for (const char* line : { "setoption", "setoption name", "setoption value 3",
-             "setoption name Threads value 4", "setoption name value", "setoptionx name MultiPV",
+             "setoption name Contempt value 4", "setoption name value", "setoptionx name MultiPV",
              "setoption name \x01\xff value \x80" })
         EXPECT_TRUE(after(line) == untouched) << line;
 }
@@ -189,7 +195,7 @@ TEST_F(SetOption, TheAnnouncedDefaultsAreTheOptionsOfAFreshEngine)
         EXPECT_EQ(dispatch("setoption name " + name + " value " + text), "") << line;
         ++defaults;
     }
-    EXPECT_EQ(defaults, 9);
+    EXPECT_EQ(defaults, 10);
     EXPECT_TRUE(engine_options == Engine_options {});
 }
 
@@ -208,7 +214,7 @@ protected:
     {
         return hash_table.hash_age == 0
             && hash_table.look_hash_score_white(u64 { 0x77 } << 32 | 5, 0, 0, 100, 100) == no_score
-            && hash_table.p_hash_moves[5].move_key == 0;
+            && hash_table.fields(5).move_key == 0;
     }
 };
 

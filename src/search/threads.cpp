@@ -1,0 +1,170 @@
+#include "search/threads.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "search/Iterative_Deepening.h"
+#include "search/thread_limit.h"
+
+namespace {
+
+// One helper's counts, on a cache line of its own so that publishing them does not slow the
+// others' reads.
+struct alignas(64) Published_counts {
+    std::atomic<u64> nodes { 0 };
+    std::atomic<u64> positions { 0 };
+};
+
+// The helpers and what they share with the main thread. Only the main thread changes the set of
+// helpers and starts and stops searches; the mutex orders a search's start and its end between
+// them. Never destroyed: a program that ends by exit() while helpers are parked must not run the
+// destructor of a thread still joinable.
+struct Pool {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable parked;
+    std::vector<std::thread> threads;
+    std::unique_ptr<Published_counts[]> counts;
+    Helper_search search;
+    std::uint64_t search_number = 0;
+    int searching = 0;
+    bool ending = false;
+    std::atomic<bool> stop { false };
+};
+
+Pool& pool()
+{
+    static Pool* const p = new Pool;
+    return *p;
+}
+
+// Read without the lock: only the main thread changes them, between searches.
+int helper_count = 0;
+bool helpers_active = false;
+
+void helper_main(int helper)
+{
+    Pool& p = pool();
+    std::uint64_t done = 0;
+    for (;;) {
+        Helper_search search;
+        {
+            std::unique_lock lock(p.mutex);
+            p.wake.wait(lock, [&] { return p.ending || p.search_number != done; });
+            if (p.ending) return;
+            done = p.search_number;
+            search = p.search;
+        }
+        helper_deepening(search, helper);
+        {
+            std::lock_guard lock(p.mutex);
+            --p.searching;
+        }
+        p.parked.notify_all();
+    }
+}
+
+void wait_until_searching_is(Pool& p, int count)
+{
+    std::unique_lock lock(p.mutex);
+    p.parked.wait(lock, [&] { return p.searching <= count; });
+}
+
+} // namespace
+
+int thread_count() { return helper_count + 1; }
+
+void set_thread_count(int count)
+{
+    count = std::clamp(count, 1, max_threads);
+    if (count == thread_count()) return;
+    end_threads();
+    Pool& p = pool();
+    helper_count = count - 1;
+    p.counts = std::make_unique<Published_counts[]>(static_cast<std::size_t>(helper_count));
+    for (int helper = 1; helper <= helper_count; ++helper)
+        p.threads.emplace_back(helper_main, helper);
+}
+
+bool start_helpers(const Helper_search& search)
+{
+    if (helper_count == 0) return false;
+    Pool& p = pool();
+    {
+        std::lock_guard lock(p.mutex);
+        p.search = search;
+        p.stop.store(false, std::memory_order_relaxed);
+        for (int i = 0; i < helper_count; ++i) {
+            p.counts[i].nodes.store(0, std::memory_order_relaxed);
+            p.counts[i].positions.store(0, std::memory_order_relaxed);
+        }
+        // The main thread searches at once: a helper the system has not yet run takes its copy
+        // of the search from here, which stays until every helper has parked again.
+        p.searching = helper_count;
+        ++p.search_number;
+    }
+    p.wake.notify_all();
+    helpers_active = true;
+    return true;
+}
+
+void tell_helpers_to_stop()
+{
+    if (helper_count == 0) return;
+    pool().stop.store(true, std::memory_order_relaxed);
+}
+
+void wait_for_helpers()
+{
+    if (helper_count == 0) return;
+    wait_until_searching_is(pool(), 0);
+    helpers_active = false;
+}
+
+bool helpers_searching() { return helpers_active; }
+
+void end_threads()
+{
+    if (helper_count == 0) return;
+    Pool& p = pool();
+    p.stop.store(true, std::memory_order_relaxed);
+    {
+        std::lock_guard lock(p.mutex);
+        p.ending = true;
+    }
+    p.wake.notify_all();
+    for (std::thread& thread : p.threads) thread.join();
+    p.threads.clear();
+    p.ending = false;
+    p.searching = 0;
+    helper_count = 0;
+}
+
+u64 helper_nodes()
+{
+    u64 total = 0;
+    for (int i = 0; i < helper_count; ++i)
+        total += pool().counts[i].nodes.load(std::memory_order_relaxed);
+    return total;
+}
+
+u64 helper_positions()
+{
+    u64 total = 0;
+    for (int i = 0; i < helper_count; ++i)
+        total += pool().counts[i].positions.load(std::memory_order_relaxed);
+    return total;
+}
+
+bool helpers_told_to_stop() { return pool().stop.load(std::memory_order_relaxed); }
+
+void publish_helper_counts(int helper, u64 nodes, u64 positions)
+{
+    Published_counts& counts = pool().counts[helper - 1];
+    counts.nodes.store(nodes, std::memory_order_relaxed);
+    counts.positions.store(positions, std::memory_order_relaxed);
+}
