@@ -72,14 +72,17 @@ protected:
     static void SetUpTestSuite() { init_random_keys(); }
 };
 
+// A position command, the position it leaves, the moves it records and what it writes.
+struct Command_case {
+    const char* line;
+    const char* fen;
+    int count;
+    const char* output;
+};
+
 TEST_F(PositionCommand, SetsUpTheGivenPositionAndPlaysTheMoves)
 {
-    const struct {
-        const char* line;
-        const char* fen;
-        int count;
-        const char* output;
-    } cases[] = {
+    const Command_case cases[] = {
         { "position startpos", start_fen, 0, "" },
         { "position", start_fen, 0, "" },
         { "position foo", start_fen, 0, "" },
@@ -137,12 +140,7 @@ TEST_F(PositionCommand, SetsUpTheGivenPositionAndPlaysTheMoves)
 // the castling field is read in its Chess960 forms.
 TEST_F(PositionCommand, Chess960CastlingIsTheKingTakingItsRook)
 {
-    const struct {
-        const char* line;
-        const char* fen;
-        int count;
-        const char* output;
-    } cases[] = {
+    const Command_case cases[] = {
         { "position startpos moves e2e4 e7e5 g1f3 g8f6 f1c4 f8c5 e1h1 e8h8",
             "rnbq1rk1/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 w - -", 8, "" },
         { "position startpos moves e2e4 e7e5 g1f3 g8f6 f1c4 f8c5 e1g1",
