@@ -7,19 +7,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
-# name | what it does | typical time on a 2-core machine
+# name | what it does | typical time on an otherwise idle 2-core machine
 stage_table=(
     "format|clang-format check and the include layering|10 s"
-    "release|Release build, the whole suite with the slow perft counts (ctest --preset release)|6 min"
-    "signature|quill-bench's node count against bench/signature|30 s"
-    "sanitize|AddressSanitizer and UBSan build, the whole suite with the soak, asserts on|10 min"
-    "tsan|ThreadSanitizer build, the tests of several search threads, asserts on|5 min"
-    "fuzz-replay|the libFuzzer targets (clang) replay their corpus|3 min"
-    "windows|the Windows programs cross-built with mingw-w64 and tested under wine|6 min"
-    "arm64|the 64-bit ARM Linux programs cross-built and tested under qemu|5 min"
-    "packages|the Linux, ARM and Windows packages made, unpacked, their engines played|3 min"
-    "bare-build|the README's first command with no Ninja, GoogleTest or clang-format|2 min"
-    "web|the engine as WebAssembly under Node, its page in headless Chromium|8 min"
+    "release|Release build, the whole suite with the slow perft counts (ctest --preset release)|2 min"
+    "signature|quill-bench's node count against bench/signature|10 s"
+    "sanitize|AddressSanitizer and UBSan build, the whole suite with the soak, asserts on|7 min"
+    "tsan|ThreadSanitizer build, the tests of several search threads, asserts on|3 min"
+    "fuzz-replay|the libFuzzer targets (clang) replay their corpus|2 min"
+    "windows|the Windows programs cross-built with mingw-w64 and tested under wine|5 min"
+    "arm64|the 64-bit ARM Linux programs cross-built and tested under qemu|2 min"
+    "packages|the Linux, ARM and Windows packages made, unpacked, their engines played|1 min"
+    "bare-build|the README's first command with no Ninja, GoogleTest or clang-format|1 min"
+    "web|the engine as WebAssembly under Node, its page in headless Chromium|6 min"
 )
 
 fail() {
