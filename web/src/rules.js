@@ -252,7 +252,9 @@ export class Game {
         const role = promotion ? roles[/** @type {keyof typeof roles} */ (promotion)] : undefined;
         /** @type {Move} */
         const move = role ? { from: origin, to: target, promotion: role } : { from: origin, to: target };
-        if (position.isLegal(move)) return move;
+        // A king two squares along is castling, which chessops takes either way: kept as king
+        // onto rook, the one spelling the rest of the page (and a Chess960 engine) reads.
+        if (position.isLegal(move)) return /** @type {Move} */ (normalizeMove(position, move));
         if (origin !== position.board.kingOf(position.turn)) return null;
         for (const side of /** @type {const} */ (['a', 'h'])) {
             const rook = position.castles.rook[position.turn][side];
