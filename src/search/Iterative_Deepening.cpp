@@ -96,7 +96,7 @@ double search_iteration(std::uint8_t d, std::uint8_t& mate_found)
     nodes_searched += own_nodes;
     const u64 iteration_nodes = own_nodes + helper_nodes_in_iteration(search_control);
     Test_Deepening(test_eval, root_hash_key);
-    if (search_control.limits.multipv > 1)
+    if (search_limits.multipv > 1)
         print_lines_info(iteration_nodes, d, elapsed, mate_found);
     else
         print_info(iteration_nodes, d, score, elapsed, mate_found);
@@ -108,7 +108,7 @@ double search_iteration(std::uint8_t d, std::uint8_t& mate_found)
 // has no limit yet: it runs on to the deepest iteration or its stop.
 bool is_last_iteration(std::uint8_t d, double elapsed)
 {
-    const Search_limits& limits = search_control.limits;
+    const Search_limits& limits = search_limits;
     if (search_control.pondering != 0) return false;
     if (limits.time_limit != no_time_limit && elapsed > limits.time_limit && d >= 4) return true;
     return d >= limits.depth_limit;
@@ -190,7 +190,7 @@ void iterative_deepening(const Search_limits& limits)
 {
     prepare_search(limits);
     Search_control& control = search_control;
-    const Search_limits& own = control.limits;
+    const Search_limits& own = search_limits;
     const bool helpers = start_helpers_for(own);
     aim_positions_limit(control);
 

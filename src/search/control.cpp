@@ -8,7 +8,8 @@
 #include "search/memory.h"
 #include "search/threads.h"
 
-QUILL_PER_THREAD Search_control search_control {};
+constinit QUILL_PER_THREAD Search_control search_control {};
+QUILL_PER_THREAD Search_limits search_limits;
 
 constinit QUILL_PER_THREAD u64 nodes_root = 0;
 std::int64_t time_start;
@@ -42,8 +43,8 @@ void reset_search_control(const Search_limits& limits)
     control.stop_heard = 0;
     control.pondering = limits.ponder ? 1 : 0;
     control.completed_depth = 0;
-    control.limits = limits;
-    control.limits.multipv = std::clamp(limits.multipv, 1, max_root_lines);
+    search_limits = limits;
+    search_limits.multipv = std::clamp(limits.multipv, 1, max_root_lines);
     nodes_root = 0;
     for (int i = 0; i < ply_slots; ++i) path_keys[i] = static_cast<u64>(i);
     path_keys[0] = bitboard.hash_key;
@@ -52,7 +53,7 @@ void reset_search_control(const Search_limits& limits)
 
 void arm_limits(Search_control& control, std::int64_t start_ms)
 {
-    const Search_limits& limits = control.limits;
+    const Search_limits& limits = search_limits;
     control.time_max = iteration_cut_factor * limits.time_limit;
     control.deadline_ms = limits.hard_limit < 0
         ? 0
@@ -89,7 +90,7 @@ void end_pondering(Search_control& control)
     time_start = now;
     arm_limits(control, now);
     aim_positions_limit(control);
-    if (control.completed_depth >= control.limits.depth_limit) control.stop_search = 1;
+    if (control.completed_depth >= search_limits.depth_limit) control.stop_search = 1;
 }
 
 namespace {

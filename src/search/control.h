@@ -20,7 +20,7 @@ inline constexpr std::uint8_t not_given = 255;
 
 // The limits of one "go": what its line gave, read once by the go command, then what the command
 // made of them for the position and the options. The search keeps the one copy,
-// search_control.limits, and arms its clock and node limit from it (arm_limits).
+// search_limits, and arms its clock and node limit from it (arm_limits).
 struct Search_limits {
     // As the line gave them, in seconds, plies and positions; a missing keyword leaves the
     // initialiser.
@@ -68,7 +68,7 @@ struct Search_control {
     std::uint8_t null_move_allowed;
     double time_max;
     Move_list root_list;
-    // The GUI's limits as the poll checks them, armed from `limits`: the search stops once
+    // The GUI's limits as the poll checks them, armed from `search_limits`: the search stops once
     // `positions_visited` passes `positions_limit`, or once the clock reaches `deadline_ms` (a
     // clock_ms() reading, over the whole search rather than per iteration). Zero means no limit
     // for both, so a search set up by hand has none.
@@ -82,9 +82,6 @@ struct Search_control {
     std::uint8_t pondering;
     // The deepest iteration finished so far.
     std::uint8_t completed_depth;
-    // The limits of the running search, its root lines ("MultiPV") clamped to what the root
-    // keeps.
-    Search_limits limits;
     // 0 on the main thread; k on the k-th helper of a search with several threads, which writes
     // nothing, reads no input and stops when the main thread stops it.
     int helper;
@@ -98,9 +95,13 @@ struct Search_control {
     u64 helper_nodes_before;
 };
 
-// Not constinit: its limits hold a vector, which some of the compilers we build with cannot
-// construct at compile time.
-extern QUILL_PER_THREAD Search_control search_control;
+// constinit, and so with nothing to construct or destroy: a thread_local that has either is
+// reached through an init call at every use, and the search uses this at every node.
+extern constinit QUILL_PER_THREAD Search_control search_control;
+// The limits of the running search, its root lines ("MultiPV") clamped to what the root keeps.
+// Apart from search_control because its searchmoves need a constructor; read only where a search
+// or an iteration begins and ends.
+extern QUILL_PER_THREAD Search_limits search_limits;
 
 extern constinit QUILL_PER_THREAD u64 nodes_root;
 extern std::int64_t time_start;

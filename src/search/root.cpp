@@ -95,7 +95,7 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
 
     // With several lines wanted the bound is the last line's score: a move that cannot beat it
     // is not among them.
-    const int wanted = control.limits.multipv;
+    const int wanted = search_limits.multipv;
     root_line_count = 0;
 
     Move_list& list = control.root_list;

@@ -179,6 +179,6 @@ void look_at_input_and_clock(Search_control& control)
 void wait_for_stop(Search_control& control)
 {
     // A stop of the search's own (its node limit) is no answer to the GUI: analysis waits on.
-    while (control.stop_heard == 0 && (control.limits.infinite || control.pondering != 0))
+    while (control.stop_heard == 0 && (search_limits.infinite || control.pondering != 0))
         if (take_line(control) == Heard::stop) control.stop_heard = control.stop_search = 1;
 }

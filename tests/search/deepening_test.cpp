@@ -246,10 +246,10 @@ TEST(ArmLimits, CountFromTheStartAndNeverWrapTheNodeCounter)
     Search_control& control = search_control;
     const u64 saved = positions_visited;
     for (const auto& c : cases) {
-        control.limits = {};
-        control.limits.time_limit = c.time_limit;
-        control.limits.hard_limit = c.hard_limit;
-        control.limits.positions = c.positions;
+        search_limits = {};
+        search_limits.time_limit = c.time_limit;
+        search_limits.hard_limit = c.hard_limit;
+        search_limits.positions = c.positions;
         positions_visited = c.visited;
         arm_limits(control, 10000);
         EXPECT_EQ(control.time_max, c.time_max) << c.visited;
@@ -257,7 +257,7 @@ TEST(ArmLimits, CountFromTheStartAndNeverWrapTheNodeCounter)
         EXPECT_EQ(control.positions_limit, c.positions_limit) << c.visited;
     }
     positions_visited = saved;
-    control.limits = {};
+    search_limits = {};
 }
 
 } // namespace
