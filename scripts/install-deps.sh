@@ -26,8 +26,10 @@ command -v clang++ >/dev/null || need+=(clang)
 # The bare-build check's mount namespace.
 command -v unshare >/dev/null || need+=(util-linux)
 command -v mount >/dev/null || need+=(mount)
-# The Windows programs: cross-compiler, and wine to run them here.
+# The Windows programs: clang compiles them against mingw-w64's g++ libraries, LLVM's linker
+# links them, and wine runs them here.
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
+command -v ld.lld >/dev/null || need+=(lld)
 command -v wine >/dev/null || need+=(wine)
 [ -x /usr/lib/wine/wine64 ] || need+=(wine64)
 # The browser page: the WebAssembly compiler, and the browser its tests drive.

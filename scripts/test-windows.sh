@@ -75,15 +75,13 @@ build_done=$SECONDS
 # engine command. Under wine every one-byte read of the engine is a round trip to the wine
 # server (a line of 65533 bytes takes seconds), hence the generous time limit per test.
 export QUILL_ENGINE_COMMAND="wine $host $root/build-windows/quill.exe"
-# This build searches with one thread (CMakeLists.txt says why): its Threads option offers 1.
-export QUILL_ENGINE_MAX_THREADS=1
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900 --no-tests=error \
     -L '^protocol$'
 # The engine for processors with AVX2: the searches through the same host.
 export QUILL_ENGINE_COMMAND="wine $host $root/build-windows/quill-modern.exe"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900 --no-tests=error \
     -L '^protocol$' -R 'SearchProtocol'
-unset QUILL_ENGINE_COMMAND QUILL_ENGINE_MAX_THREADS
+unset QUILL_ENGINE_COMMAND
 
 python3 tests/windows/console_test.py build-windows/quill.exe
 

@@ -37,7 +37,6 @@ void reset_search_control(const Search_limits& limits)
     control.null_move_allowed = 1;
     control.time_max = 0;
     control.positions_limit = 0;
-    control.positions_goal = 0;
     control.helper_nodes_at_start = 0;
     control.deadline_ms = 0;
     control.stop_heard = 0;
@@ -67,20 +66,17 @@ void arm_limits(Search_control& control, std::int64_t start_ms)
 void aim_positions_limit(Search_control& control)
 {
     if (control.positions_limit == 0 || control.helper != 0 || !helpers_searching()) return;
-    // The helpers' positions count from now on, like this thread's.
-    control.positions_goal = control.positions_limit + helper_positions();
-    share_positions_left(control);
+    open_positions_budget(control.positions_limit - positions_visited);
+    take_positions_portion(control);
 }
 
-void share_positions_left(Search_control& control)
+void take_positions_portion(Search_control& control)
 {
-    const u64 total = positions_visited + helper_positions();
-    if (total > control.positions_goal) {
+    const u64 portion = draw_positions();
+    if (portion == 0)
         control.stop_search = 1;
-        return;
-    }
-    const u64 share = (control.positions_goal - total) / static_cast<u64>(thread_count());
-    control.positions_limit = positions_visited + std::max<u64>(share, 1);
+    else
+        control.positions_limit = positions_visited + portion;
 }
 
 void end_pondering(Search_control& control)

@@ -85,9 +85,6 @@ struct Search_control {
     // 0 on the main thread; k on the k-th helper of a search with several threads, which writes
     // nothing, reads no input and stops when the main thread stops it.
     int helper;
-    // With helpers, "go nodes" limits the positions of all threads: `positions_limit` is then
-    // only the point where the main thread next adds up the total against this goal.
-    u64 positions_goal;
     // What the helpers had counted when the main thread's iteration began: the reports count
     // every thread's nodes of the same stretch of time.
     u64 helper_nodes_at_start;
@@ -129,11 +126,12 @@ void arm_limits(Search_control& control, std::int64_t start_ms);
 // deep as its go line asked stops at once.
 void end_pondering(Search_control& control);
 
-// With helpers searching, "go nodes" limits the positions of all threads: the goal is taken from
-// `positions_limit` as just armed, and the main thread's own limit becomes its share of it.
+// With helpers searching, "go nodes" limits the positions of all threads: the limit as just
+// armed becomes the budget they all draw from (search/threads.h), and the main thread's own
+// limit the end of its first portion.
 void aim_positions_limit(Search_control& control);
-// At the main thread's share: the total against the goal, and either a stop or the next share.
-void share_positions_left(Search_control& control);
+// At the end of a portion: the next one, or a stop once the budget is spent.
+void take_positions_portion(Search_control& control);
 
 // Elapsed real time in milliseconds since the program started.
 std::int64_t clock_ms();

@@ -1,5 +1,4 @@
 #include "search/thread_limit.h"
 
-// One thread: this build keeps the search state in plain globals, since its compiler's
-// thread-local storage would cost a single thread half its speed (see CMakeLists.txt).
-extern const int max_threads = 1;
+// The option's range as engines commonly give it; more threads than cores only share them.
+extern const int max_threads = 1024;

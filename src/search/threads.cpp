@@ -34,6 +34,8 @@ struct Pool {
     int searching = 0;
     bool ending = false;
     std::atomic<bool> stop { false };
+    std::atomic<bool> budget_open { false };
+    std::atomic<u64> positions_left { 0 };
 };
 
 Pool& pool()
@@ -98,6 +100,7 @@ bool start_helpers(const Helper_search& search)
         std::lock_guard lock(p.mutex);
         p.search = search;
         p.stop.store(false, std::memory_order_relaxed);
+        p.budget_open.store(false, std::memory_order_relaxed);
         for (int i = 0; i < helper_count; ++i) {
             p.counts[i].nodes.store(0, std::memory_order_relaxed);
             p.counts[i].positions.store(0, std::memory_order_relaxed);
@@ -158,6 +161,29 @@ u64 helper_positions()
     for (int i = 0; i < helper_count; ++i)
         total += pool().counts[i].positions.load(std::memory_order_relaxed);
     return total;
+}
+
+void open_positions_budget(u64 positions)
+{
+    Pool& p = pool();
+    p.positions_left.store(positions, std::memory_order_relaxed);
+    p.budget_open.store(true, std::memory_order_release);
+}
+
+bool positions_budget_open() { return pool().budget_open.load(std::memory_order_acquire); }
+
+u64 draw_positions()
+{
+    std::atomic<u64>& left = pool().positions_left;
+    u64 seen = left.load(std::memory_order_relaxed);
+    // Portions shrink with what is left, so that no thread holds much of it when the end nears.
+    const u64 parts = 2 * static_cast<u64>(thread_count());
+    for (;;) {
+        if (seen == 0) return 0;
+        const u64 portion = std::max<u64>(seen / parts, 1);
+        if (left.compare_exchange_weak(seen, seen - portion, std::memory_order_relaxed))
+            return portion;
+    }
 }
 
 bool helpers_told_to_stop() { return pool().stop.load(std::memory_order_relaxed); }

@@ -46,6 +46,15 @@ void end_threads();
 u64 helper_nodes();
 u64 helper_positions();
 
+// "go nodes" with helpers: one budget of positions for every thread, which each draws from in
+// portions, so that the total holds however unequal the threads' speeds (a main thread slowed
+// by its input or its reports must not leave the helpers to run on past the limit). Opened by
+// the main thread; a helper takes its first portion when it next hears from the main thread.
+void open_positions_budget(u64 positions);
+bool positions_budget_open();
+// A portion of what is left; 0 once the budget is spent.
+u64 draw_positions();
+
 // The helper's side: told to stop? And its counts made visible to the main thread.
 bool helpers_told_to_stop();
 void publish_helper_counts(int helper, u64 nodes, u64 positions);

@@ -147,6 +147,7 @@ constexpr std::uint16_t helper_poll_interval = 256;
 void hear_main_thread(Search_control& control)
 {
     if (helpers_told_to_stop()) control.stop_search = 1;
+    if (control.positions_limit == 0 && positions_budget_open()) take_positions_portion(control);
     publish_helper_counts(control.helper, control.helper_nodes_before + nodes_root + control.nodes,
         positions_visited);
     control.poll_count = polls_skipped + 1 - helper_poll_interval;
@@ -156,10 +157,10 @@ void hear_main_thread(Search_control& control)
 
 void reach_positions_limit(Search_control& control)
 {
-    if (control.helper != 0 || !helpers_searching())
+    if (control.helper == 0 && !helpers_searching())
         control.stop_search = 1;
     else
-        share_positions_left(control);
+        take_positions_portion(control);
 }
 
 void look_at_input_and_clock(Search_control& control)

@@ -35,8 +35,8 @@ bool take_pending_line(std::string& line);
 
 inline constexpr std::uint16_t polls_skipped = 50000;
 
-// The node limit passed by this thread: the search stops, unless helpers search beside it and
-// the positions of all threads are still short of the limit.
+// The node limit passed by this thread: the search stops, unless several threads search and
+// their budget has more to give.
 void reach_positions_limit(Search_control& control);
 
 // The slow part of the poll: reads a waiting line, checks the clock, starts the count again.
