@@ -41,9 +41,14 @@ TEST(ThreadsTable, OneEntryHammeredFromSeveralThreadsNeverMixesTwoPositions)
     std::atomic<long> found { 0 };
     std::atomic<long> mixed { 0 };
 
+    // Readers read for as long as any writer writes, then once more over every position: the
+    // last write then stands, so they always meet some position of their own, however the
+    // threads were scheduled.
+    std::atomic<int> writers_left { writers };
+
     std::vector<std::thread> threads;
     for (int w = 0; w < writers; ++w)
-        threads.emplace_back([w] {
+        threads.emplace_back([w, &writers_left] {
             Move_list list {};
             list.move_count = 1;
             for (int i = 0; i < rounds; ++i) {
@@ -56,28 +61,31 @@ TEST(ThreadsTable, OneEntryHammeredFromSeveralThreadsNeverMixesTwoPositions)
                 hash_table.save_hash_score(entry, Hash::key_check(key), score_of(position),
                     type_of(position), depth_of(position));
             }
+            --writers_left;
         });
+    const auto read = [&found, &mixed](std::uint32_t position) {
+        const u64 key = key_of(position);
+        const Hash_fields e = hash_table.fields(hash_table.entry_index(key));
+        bool bad = false;
+        if (e.move_key == Hash::key_check(key)) {
+            ++found;
+            bad = e.move != move_of(position) || e.move_depth != depth_of(position);
+        }
+        if (e.score_key == Hash::key_check(key)) {
+            ++found;
+            bad = bad || e.score != score_of(position) || e.score_type != type_of(position)
+                || e.score_depth != depth_of(position);
+        }
+        // The search's own probes, through the same reads.
+        const Move probed = hash_table.probe_move(key);
+        if (probed != no_move && probed != move_of(position)) bad = true;
+        if (bad) ++mixed;
+    };
     for (int r = 0; r < readers; ++r)
-        threads.emplace_back([&found, &mixed, r] {
-            for (int i = 0; i < rounds; ++i) {
-                const auto position = static_cast<std::uint32_t>((i + r * 17) % positions);
-                const u64 key = key_of(position);
-                const Hash_fields e = hash_table.fields(hash_table.entry_index(key));
-                bool bad = false;
-                if (e.move_key == Hash::key_check(key)) {
-                    ++found;
-                    bad = e.move != move_of(position) || e.move_depth != depth_of(position);
-                }
-                if (e.score_key == Hash::key_check(key)) {
-                    ++found;
-                    bad = bad || e.score != score_of(position) || e.score_type != type_of(position)
-                        || e.score_depth != depth_of(position);
-                }
-                // The search's own probes, through the same reads.
-                const Move probed = hash_table.probe_move(key);
-                if (probed != no_move && probed != move_of(position)) bad = true;
-                if (bad) ++mixed;
-            }
+        threads.emplace_back([&read, &writers_left, r] {
+            for (int i = 0; i < rounds || writers_left.load() > 0; ++i)
+                read(static_cast<std::uint32_t>((i + r * 17) % positions));
+            for (std::uint32_t position = 0; position < positions; ++position) read(position);
         });
     for (std::thread& thread : threads) thread.join();
 
