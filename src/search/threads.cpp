@@ -48,10 +48,11 @@ Pool& pool()
 int helper_count = 0;
 bool helpers_active = false;
 
-void helper_main(int helper)
+// `done` is the last search the helper is not to take: a helper started between searches waits
+// for the next one, not the one the pool last handed out.
+void helper_main(int helper, std::uint64_t done)
 {
     Pool& p = pool();
-    std::uint64_t done = 0;
     for (;;) {
         Helper_search search;
         {
@@ -89,7 +90,7 @@ void set_thread_count(int count)
     helper_count = count - 1;
     p.counts = std::make_unique<Published_counts[]>(static_cast<std::size_t>(helper_count));
     for (int helper = 1; helper <= helper_count; ++helper)
-        p.threads.emplace_back(helper_main, helper);
+        p.threads.emplace_back(helper_main, helper, p.search_number);
 }
 
 bool start_helpers(const Helper_search& search)

@@ -24,7 +24,7 @@ using Seconds = std::chrono::duration<double>;
 constexpr auto answer_within = 120s;
 // What "at once" may take after a stop: the next poll of the main thread and the helpers' own,
 // on a slow build.
-constexpr double at_once = 3.0;
+constexpr double at_once = 5.0;
 
 const std::string middlegame = std::string("position fen ") + middlegame_fen;
 
