@@ -12,6 +12,10 @@
 // the line, and one subtraction of the slider's bit, on the line and on its reverse, finds the
 // blocker on each side. Ranks look their pattern up in a table of one rank (first-rank
 // attacks, indexed by the six inner squares).
+//
+// WebAssembly has no byte-swap instruction: a 64-bit swap there becomes some twenty shifts and
+// masks, three of them per line, while counting zeros is one instruction. The browser's build
+// walks each line as its two rays instead, each cut at its nearest blocker by a bit scan.
 namespace slider_detail {
 
 // [inner occupancy of the rank, b to g as bits 0..5][file]: the squares of the first rank a
@@ -36,7 +40,7 @@ inline constexpr auto first_rank_attacks = [] {
 }();
 
 // A line through s with one square per rank, s itself left out of `line`.
-inline u64 line_attacks(u64 occupied, u64 line, int s)
+inline u64 line_attacks_by_swap(u64 occupied, u64 line, int s)
 {
     const u64 bit = u64 { 1 } << s;
     u64 forward = occupied & line;
@@ -44,6 +48,38 @@ inline u64 line_attacks(u64 occupied, u64 line, int s)
     forward -= bit;
     reverse -= __builtin_bswap64(bit);
     return (forward ^ __builtin_bswap64(reverse)) & line;
+}
+
+// One ray from s up to its nearest blocker. A sentinel on the far corner (h8 for a ray that
+// climbs, a1 for the others) stands for an open ray: no ray leaves that corner in the same
+// direction, so the whole ray is kept.
+template <bool upward> u64 ray_attacks(u64 occupied, const std::array<u64, 64>& ray, int s)
+{
+    const u64 blocked = (ray[s] & occupied) | (upward ? u64 { 1 } << 63 : u64 { 1 });
+    const int blocker = upward ? bit_scan_forward(blocked) : bit_scan_reverse(blocked);
+    return ray[s] ^ ray[blocker];
+}
+
+// The line made of the rays `up` (squares above s) and `down`.
+inline u64 line_attacks_by_rays(
+    u64 occupied, const std::array<u64, 64>& up, const std::array<u64, 64>& down, int s)
+{
+    return ray_attacks<true>(occupied, up, s) | ray_attacks<false>(occupied, down, s);
+}
+
+#ifdef __wasm__
+inline constexpr bool byte_swap_is_cheap = false;
+#else
+inline constexpr bool byte_swap_is_cheap = true;
+#endif
+
+inline u64 line_attacks(u64 occupied, const std::array<u64, 64>& up,
+    const std::array<u64, 64>& down, const std::array<u64, 64>& line, int s)
+{
+    if constexpr (byte_swap_is_cheap)
+        return line_attacks_by_swap(occupied, line[s], s);
+    else
+        return line_attacks_by_rays(occupied, up, down, s);
 }
 
 inline u64 rank_attacks(u64 occupied, int s)
@@ -57,20 +93,20 @@ inline u64 rank_attacks(u64 occupied, int s)
 
 inline u64 file_attacks(int s, u64 occupied)
 {
-    return slider_detail::line_attacks(occupied, file_line[s], s);
+    return slider_detail::line_attacks(occupied, ray_north, ray_south, file_line, s);
 }
 
 inline u64 rook_attacks(int s, u64 occupied)
 {
     using namespace slider_detail;
-    return line_attacks(occupied, file_line[s], s) | rank_attacks(occupied, s);
+    return line_attacks(occupied, ray_north, ray_south, file_line, s) | rank_attacks(occupied, s);
 }
 
 inline u64 bishop_attacks(int s, u64 occupied)
 {
     using namespace slider_detail;
-    return line_attacks(occupied, diagonal_line[s], s)
-        | line_attacks(occupied, anti_diagonal_line[s], s);
+    return line_attacks(occupied, ray_north_east, ray_south_west, diagonal_line, s)
+        | line_attacks(occupied, ray_north_west, ray_south_east, anti_diagonal_line, s);
 }
 
 inline u64 queen_attacks(int s, u64 occupied)

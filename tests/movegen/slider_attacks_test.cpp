@@ -25,6 +25,21 @@ constexpr std::array<std::array<int, 2>, 4> rook_steps { { { 0, 1 }, { 0, -1 }, 
 constexpr std::array<std::array<int, 2>, 4> bishop_steps { { { 1, 1 }, { -1, 1 }, { 1, -1 },
     { -1, -1 } } };
 
+// The browser's build finds lines ray by ray; every other build must agree with it, so it is
+// checked here too.
+u64 rook_by_rays(int s, u64 occupied)
+{
+    using namespace slider_detail;
+    return line_attacks_by_rays(occupied, ray_north, ray_south, s) | rank_attacks(occupied, s);
+}
+
+u64 bishop_by_rays(int s, u64 occupied)
+{
+    using namespace slider_detail;
+    return line_attacks_by_rays(occupied, ray_north_east, ray_south_west, s)
+        | line_attacks_by_rays(occupied, ray_north_west, ray_south_east, s);
+}
+
 // Sparse, dense and edge-heavy boards, with the slider's own square occupied or not: the
 // subtraction tricks go wrong at the board's edges and at the slider's own bit first.
 TEST(SliderAttacks, AgreeWithWalkingTheRaysOnEveryOccupancyKind)
@@ -37,10 +52,12 @@ TEST(SliderAttacks, AgreeWithWalkingTheRaysOnEveryOccupancyKind)
         if (trial % 3 == 2) occupied &= edges;
         for (int s = 0; s < 64; ++s) {
             const u64 board = trial % 2 ? occupied | u64 { 1 } << s : occupied & ~(u64 { 1 } << s);
-            ASSERT_EQ(rook_attacks(s, board), walked(s, board, rook_steps))
-                << "square " << s << " occupancy " << board;
-            ASSERT_EQ(bishop_attacks(s, board), walked(s, board, bishop_steps))
-                << "square " << s << " occupancy " << board;
+            const u64 rook = walked(s, board, rook_steps);
+            const u64 bishop = walked(s, board, bishop_steps);
+            ASSERT_EQ(rook_attacks(s, board), rook) << "square " << s << " occupancy " << board;
+            ASSERT_EQ(bishop_attacks(s, board), bishop) << "square " << s << " occupancy " << board;
+            ASSERT_EQ(rook_by_rays(s, board), rook) << "square " << s << " occupancy " << board;
+            ASSERT_EQ(bishop_by_rays(s, board), bishop) << "square " << s << " occupancy " << board;
         }
     }
     EXPECT_EQ(queen_attacks(0, 0), 0x81412111090503FEULL);
