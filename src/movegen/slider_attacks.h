@@ -53,18 +53,17 @@ inline u64 line_attacks_by_swap(u64 occupied, u64 line, int s)
 // One ray from s up to its nearest blocker. A sentinel on the far corner (h8 for a ray that
 // climbs, a1 for the others) stands for an open ray: no ray leaves that corner in the same
 // direction, so the whole ray is kept.
-template <bool upward> u64 ray_attacks(u64 occupied, const std::array<u64, 64>& ray, int s)
+inline u64 ray_attacks(u64 occupied, const Ray& ray, int s)
 {
-    const u64 blocked = (ray[s] & occupied) | (upward ? u64 { 1 } << 63 : u64 { 1 });
-    const int blocker = upward ? bit_scan_forward(blocked) : bit_scan_reverse(blocked);
-    return ray[s] ^ ray[blocker];
+    const u64 blocked = (ray.squares[s] & occupied) | (ray.upward ? square_bit[63] : square_bit[0]);
+    const int blocker = ray.upward ? bit_scan_forward(blocked) : bit_scan_reverse(blocked);
+    return ray.squares[s] ^ ray.squares[blocker];
 }
 
 // The line made of the rays `up` (squares above s) and `down`.
-inline u64 line_attacks_by_rays(
-    u64 occupied, const std::array<u64, 64>& up, const std::array<u64, 64>& down, int s)
+inline u64 line_attacks_by_rays(u64 occupied, const Ray& up, const Ray& down, int s)
 {
-    return ray_attacks<true>(occupied, up, s) | ray_attacks<false>(occupied, down, s);
+    return ray_attacks(occupied, up, s) | ray_attacks(occupied, down, s);
 }
 
 #ifdef __wasm__
@@ -73,8 +72,8 @@ inline constexpr bool byte_swap_is_cheap = false;
 inline constexpr bool byte_swap_is_cheap = true;
 #endif
 
-inline u64 line_attacks(u64 occupied, const std::array<u64, 64>& up,
-    const std::array<u64, 64>& down, const std::array<u64, 64>& line, int s)
+inline u64 line_attacks(
+    u64 occupied, const Ray& up, const Ray& down, const std::array<u64, 64>& line, int s)
 {
     if constexpr (byte_swap_is_cheap)
         return line_attacks_by_swap(occupied, line[s], s);
@@ -93,20 +92,21 @@ inline u64 rank_attacks(u64 occupied, int s)
 
 inline u64 file_attacks(int s, u64 occupied)
 {
-    return slider_detail::line_attacks(occupied, ray_north, ray_south, file_line, s);
+    return slider_detail::line_attacks(occupied, rays::north, rays::south, file_line, s);
 }
 
 inline u64 rook_attacks(int s, u64 occupied)
 {
     using namespace slider_detail;
-    return line_attacks(occupied, ray_north, ray_south, file_line, s) | rank_attacks(occupied, s);
+    return line_attacks(occupied, rays::north, rays::south, file_line, s)
+        | rank_attacks(occupied, s);
 }
 
 inline u64 bishop_attacks(int s, u64 occupied)
 {
     using namespace slider_detail;
-    return line_attacks(occupied, ray_north_east, ray_south_west, diagonal_line, s)
-        | line_attacks(occupied, ray_north_west, ray_south_east, anti_diagonal_line, s);
+    return line_attacks(occupied, rays::north_east, rays::south_west, diagonal_line, s)
+        | line_attacks(occupied, rays::north_west, rays::south_east, anti_diagonal_line, s);
 }
 
 inline u64 queen_attacks(int s, u64 occupied)

@@ -30,14 +30,14 @@ constexpr std::array<std::array<int, 2>, 4> bishop_steps { { { 1, 1 }, { -1, 1 }
 u64 rook_by_rays(int s, u64 occupied)
 {
     using namespace slider_detail;
-    return line_attacks_by_rays(occupied, ray_north, ray_south, s) | rank_attacks(occupied, s);
+    return line_attacks_by_rays(occupied, rays::north, rays::south, s) | rank_attacks(occupied, s);
 }
 
 u64 bishop_by_rays(int s, u64 occupied)
 {
     using namespace slider_detail;
-    return line_attacks_by_rays(occupied, ray_north_east, ray_south_west, s)
-        | line_attacks_by_rays(occupied, ray_north_west, ray_south_east, s);
+    return line_attacks_by_rays(occupied, rays::north_east, rays::south_west, s)
+        | line_attacks_by_rays(occupied, rays::north_west, rays::south_east, s);
 }
 
 // Sparse, dense and edge-heavy boards, with the slider's own square occupied or not: the
