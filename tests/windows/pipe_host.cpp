@@ -117,6 +117,11 @@ int main(int argc, char** argv)
     WaitForSingleObject(engine.hProcess, INFINITE);
     DWORD exit_code = 2;
     GetExitCodeProcess(engine.hProcess, &exit_code);
-    // The input thread may still wait for a line that never comes.
-    ExitProcess(exit_code);
+    // Not ExitProcess: wine allows a process half a second between closing its link to the wine
+    // server and its end, then kills it, and ExitProcess runs the C library's and wine's exit
+    // handlers in that window, which a loaded machine can outlast: the test would see "killed by
+    // signal 9" instead of the engine's status. Ending at once loses nothing, as every byte went
+    // straight to a handle; the input thread may still wait for a line that never comes.
+    TerminateProcess(GetCurrentProcess(), exit_code);
+    return static_cast<int>(exit_code);
 }
