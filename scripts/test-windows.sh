@@ -18,7 +18,7 @@ fail() {
     exit 1
 }
 
-for tool in x86_64-w64-mingw32-g++-posix wine wineboot wineserver python3 cmake ninja; do
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump wine wineboot wineserver python3 cmake ninja; do
     command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps.sh"
 done
 # The harness splits the engine command at blanks.
@@ -84,6 +84,22 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900 --no-tests=e
 unset QUILL_ENGINE_COMMAND
 
 python3 tests/windows/console_test.py build-windows/quill.exe
+
+# Windows aligns a thread's thread-local block to 16 bytes only, and where it lands moves with
+# the length of the program's path: the engine must hold no 32-byte vector instruction, and
+# must answer from folders of several name lengths (once it crashed from half of them).
+wide=$(x86_64-w64-mingw32-objdump -d build-windows/quill-modern.exe | grep -c '%ymm' || true)
+[ "$wide" -eq 0 ] || fail "quill-modern.exe has $wide instructions on 32-byte vectors"
+folders=$(mktemp -d)
+for length in $(seq 1 16); do
+    folder=$folders/$(printf '%*s' "$length" "" | tr ' ' q)
+    mkdir "$folder"
+    cp build-windows/quill-modern.exe "$folder/"
+    scripts/uci-check.sh 120 wine "$host" "$folder/quill-modern.exe" ||
+        fail "quill-modern.exe failed the first exchange from $folder"
+done
+rm -rf "$folders"
+echo "quill-modern.exe answers from folders of 16 name lengths"
 
 # The tools write text-mode line ends on Windows: compare without the carriage returns.
 perft_positions=(
