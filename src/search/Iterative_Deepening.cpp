@@ -144,9 +144,10 @@ bool helper_skips(int helper, int depth)
 }
 
 // A weaker level keeps the one thread it was calibrated with.
-bool start_helpers_for(const Search_limits& limits)
+bool start_helpers_for(const Search_limits& limits, Search_control& control)
 {
-    if (limits.weaker_elo != 0) return false;
+    if (limits.weaker_elo != 0 || thread_count() == 1) return false;
+    share_positions_limit(control);
     return start_helpers({ bitboard, limits.searchmoves });
 }
 
@@ -162,6 +163,7 @@ void helper_deepening(const Helper_search& search, int helper)
     search_control.helper = helper;
     search_control.helper_nodes_before = 0;
     positions_visited = 0;
+    start_helper_polls(search_control);
     for (int d = 1; d <= max_search_depth; ++d) {
         if (search_control.stop_search != 0 || helpers_told_to_stop()) break;
         if (helper_skips(helper, d)) continue;
@@ -191,8 +193,7 @@ void iterative_deepening(const Search_limits& limits)
     prepare_search(limits);
     Search_control& control = search_control;
     const Search_limits& own = search_limits;
-    const bool helpers = start_helpers_for(own);
-    aim_positions_limit(control);
+    const bool helpers = start_helpers_for(own, control);
 
     std::uint8_t mate_found = 0;
     if (own.depth_limit != 0) {

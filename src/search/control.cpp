@@ -63,20 +63,35 @@ void arm_limits(Search_control& control, std::int64_t start_ms)
         = limits.positions != 0 && room ? positions_visited + limits.positions : 0;
 }
 
-void aim_positions_limit(Search_control& control)
+namespace {
+
+// What is left of the node limit as armed: the budget all threads draw from; 0 for no limit.
+u64 positions_budget(const Search_control& control)
 {
-    if (control.positions_limit == 0 || control.helper != 0 || !helpers_searching()) return;
-    open_positions_budget(control.positions_limit - positions_visited);
+    return control.positions_limit == 0 ? 0 : control.positions_limit - positions_visited;
+}
+
+} // namespace
+
+void share_positions_limit(Search_control& control)
+{
+    open_positions_budget(positions_budget(control));
+    if (control.positions_limit == 0) return;
+    control.positions_limit = positions_visited;
     take_positions_portion(control);
 }
 
 void take_positions_portion(Search_control& control)
 {
     const u64 portion = draw_positions();
-    if (portion == 0)
+    if (portion == 0) {
         control.stop_search = 1;
-    else
-        control.positions_limit = positions_visited + portion;
+        return;
+    }
+    // A portion extends the limit just passed rather than starting where the count stands, so
+    // that the step past each portion is paid from the next one, not added to the total.
+    const u64 from = control.positions_limit == 0 ? positions_visited : control.positions_limit;
+    control.positions_limit = from + portion;
 }
 
 void end_pondering(Search_control& control)
@@ -85,7 +100,7 @@ void end_pondering(Search_control& control)
     const std::int64_t now = clock_ms();
     time_start = now;
     arm_limits(control, now);
-    aim_positions_limit(control);
+    if (helpers_searching()) share_positions_limit(control);
     if (control.completed_depth >= search_limits.depth_limit) control.stop_search = 1;
 }
 

@@ -126,11 +126,13 @@ void arm_limits(Search_control& control, std::int64_t start_ms);
 // deep as its go line asked stops at once.
 void end_pondering(Search_control& control);
 
-// With helpers searching, "go nodes" limits the positions of all threads: the limit as just
-// armed becomes the budget they all draw from (search/threads.h), and the main thread's own
-// limit the end of its first portion.
-void aim_positions_limit(Search_control& control);
-// At the end of a portion: the next one, or a stop once the budget is spent.
+// With helpers about to search (or searching, at "ponderhit"), "go nodes" limits the positions
+// of all threads: the limit as just armed becomes the budget they all draw from
+// (search/threads.h), and the main thread's own limit its first portion, taken before any helper
+// runs, so that the thread whose line is played holds its share whatever the helpers' speed.
+void share_positions_limit(Search_control& control);
+// A thread's first portion (its limit 0, or its count) or, at the end of one, the next; a stop
+// once the budget is spent.
 void take_positions_portion(Search_control& control);
 
 // Elapsed real time in milliseconds since the program started.

@@ -101,7 +101,6 @@ bool start_helpers(const Helper_search& search)
         std::lock_guard lock(p.mutex);
         p.search = search;
         p.stop.store(false, std::memory_order_relaxed);
-        p.budget_open.store(false, std::memory_order_relaxed);
         for (int i = 0; i < helper_count; ++i) {
             p.counts[i].nodes.store(0, std::memory_order_relaxed);
             p.counts[i].positions.store(0, std::memory_order_relaxed);
@@ -168,7 +167,7 @@ void open_positions_budget(u64 positions)
 {
     Pool& p = pool();
     p.positions_left.store(positions, std::memory_order_relaxed);
-    p.budget_open.store(true, std::memory_order_release);
+    p.budget_open.store(positions != 0, std::memory_order_release);
 }
 
 bool positions_budget_open() { return pool().budget_open.load(std::memory_order_acquire); }

@@ -48,8 +48,10 @@ u64 helper_positions();
 
 // "go nodes" with helpers: one budget of positions for every thread, which each draws from in
 // portions, so that the total holds however unequal the threads' speeds (a main thread slowed
-// by its input or its reports must not leave the helpers to run on past the limit). Opened by
-// the main thread; a helper takes its first portion when it next hears from the main thread.
+// by its input or its reports must not leave the helpers to run on past the limit). Opened (0:
+// no limit, closed) by the main thread before it wakes the helpers, so that each takes its first
+// portion before its first node, or at "ponderhit", when each takes it as it next hears from the
+// main thread.
 void open_positions_budget(u64 positions);
 bool positions_budget_open();
 // A portion of what is left; 0 once the budget is spent.

@@ -144,16 +144,27 @@ namespace {
 // few hundred nodes, and its counts stay fresh for the main thread's reports and node limit.
 constexpr std::uint16_t helper_poll_interval = 256;
 
+void poll_again_in_helper_interval(Search_control& control)
+{
+    control.poll_count = polls_skipped + 1 - helper_poll_interval;
+}
+
 void hear_main_thread(Search_control& control)
 {
     if (helpers_told_to_stop()) control.stop_search = 1;
     if (control.positions_limit == 0 && positions_budget_open()) take_positions_portion(control);
     publish_helper_counts(control.helper, control.helper_nodes_before + nodes_root + control.nodes,
         positions_visited);
-    control.poll_count = polls_skipped + 1 - helper_poll_interval;
+    poll_again_in_helper_interval(control);
 }
 
 } // namespace
+
+void start_helper_polls(Search_control& control)
+{
+    if (positions_budget_open()) take_positions_portion(control);
+    poll_again_in_helper_interval(control);
+}
 
 void reach_positions_limit(Search_control& control)
 {

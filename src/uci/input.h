@@ -39,6 +39,11 @@ inline constexpr std::uint16_t polls_skipped = 50000;
 // their budget has more to give.
 void reach_positions_limit(Search_control& control);
 
+// A helper hears the main thread every few hundred nodes from its very first, and joins an open
+// node budget before it: one whose first stretch went unheard ran far past a small "go nodes",
+// and kept the main thread waiting on it after its "bestmove".
+void start_helper_polls(Search_control& control);
+
 // The slow part of the poll: reads a waiting line, checks the clock, starts the count again.
 void look_at_input_and_clock(Search_control& control);
 

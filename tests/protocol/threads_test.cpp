@@ -168,6 +168,38 @@ TEST(Threads, GoNodesLimitsTheNodesOfAllThreadsTogether)
     }
 }
 
+// A small "go nodes" (a fuzzed command sequence found it: Threads left at 3, then bounded
+// searches of a position) answers at once whatever the threads, and the engine is ready for the
+// next command right after its "bestmove": every helper counts against the limit from its first
+// node and hears the stop within a few hundred, so none runs on while the main thread waits.
+TEST(Threads, ASmallGoNodesAnswersAtOnceAndLeavesNoHelperRunning)
+{
+    constexpr u64 limit = 2000;
+    for (const int count : { 1, 2, 4 }) {
+        SCOPED_TRACE(std::to_string(count) + " threads");
+        Engine_process engine;
+        ASSERT_TRUE(start(engine));
+        ASSERT_TRUE(engine.send_line(threads(count)));
+        for (int round = 0; round < 3; ++round) {
+            const auto sent = std::chrono::steady_clock::now();
+            const std::vector<std::string> lines
+                = search(engine, { middlegame, "go nodes " + std::to_string(limit) });
+            ASSERT_FALSE(lines.empty()) << engine.output();
+            EXPECT_TRUE(legal_line(middlegame, { bestmove_of(lines.back()) })) << lines.back();
+            ASSERT_TRUE(engine.send_line("isready"));
+            ASSERT_TRUE(engine.read_until_prefix("readyok", answer_within).has_value());
+            EXPECT_LE(Seconds(std::chrono::steady_clock::now() - sent).count(), at_once);
+            // The reports count fewer nodes than the positions the limit counts.
+            u64 reported = 0;
+            for (const Iteration& report : iterations(lines)) reported += report.nodes;
+            EXPECT_LE(reported, limit);
+        }
+        engine.close_input();
+        EXPECT_EQ(engine.wait_exit(answer_within), Exit_status::exited(0));
+        expect_clean_output(engine);
+    }
+}
+
 TEST(Threads, PonderhitAndMultiPvWorkWithHelpers)
 {
     {
