@@ -1,7 +1,7 @@
 // @ts-check
 // Infinite analysis of the position on the board: the engine's lines in SAN with their depth
 // and score, the evaluation bar, and the best move as an arrow.
-import { element as $ } from './board.js';
+import { element as $ } from './dom.js';
 import { score_text, white_chance } from './judge.js';
 import { colour_name, Game, san_line } from './rules.js';
 

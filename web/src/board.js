@@ -4,6 +4,7 @@
 // picker, and the numbered move list that play and review share.
 import { Chessground } from 'chessground';
 
+import { element } from './dom.js';
 import { Game } from './rules.js';
 
 /** @typedef {import('./rules.js').Colour} Colour */
@@ -11,8 +12,6 @@ import { Game } from './rules.js';
 /** @typedef {import('chessground/draw').DrawShape} Shape */
 /** @typedef {'white' | 'black'} Side */
 
-/** @param {string} id */
-export const element = (id) => /** @type {HTMLElement} */ (document.getElementById(id));
 /** @type {Record<Colour, Side>} */
 export const board_side = { w: 'white', b: 'black' };
 

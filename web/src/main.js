@@ -8,7 +8,8 @@ import './style.css';
 
 import { Address } from './address.js';
 import { Analysis } from './analysis.js';
-import { Board, element as $ } from './board.js';
+import { Board } from './board.js';
+import { element as $ } from './dom.js';
 import { Engine_panel } from './engine-panel.js';
 import { Play } from './play.js';
 import { Game } from './rules.js';

@@ -2,7 +2,7 @@
 // Reviewing a whole game: the engine scores every position at the chosen time per move, then
 // each move is judged by the chances it gave away (judge.js), drawn as a graph of White's
 // chances, counted per side, and written out as annotated PGN.
-import { element as $, show_moves } from './board.js';
+import { element as $ } from './dom.js';
 import { eval_tag, judge, mark_names, score_text, summarise, white_chance } from './judge.js';
 import { colour_name } from './rules.js';
 
