@@ -112,7 +112,6 @@ export class Play {
     }
 
     show() {
-        show_moves($('moves'), this.game);
         this.show_clocks();
     }
 

@@ -2,6 +2,7 @@
 // What the tests read of the page's state, as window.quill_page.state(). Development and test
 // builds only: main.js imports it behind a check of the build mode that the production build
 // removes, with this file.
+import { sentence } from './explain.js';
 
 /**
  * @param {import('./app.js').App} app
@@ -52,6 +53,7 @@ export function install(app, { play, analysis, review, panel }) {
                     scores: review.scored.map((scored) => scored.score),
                     best: review.scored.map((scored) => scored.best),
                     verdicts: review.verdicts,
+                    explanations: review.explanations.map((segments) => sentence(segments)),
                 },
                 engine: engine?.identity
                     ? {

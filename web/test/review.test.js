@@ -34,16 +34,19 @@ test('a review marks the mate walked into as ??, graphs every position, counts i
     assert.deepEqual(done.review.scores[6], { mate: 1 }, 'White mates in one after 3... Nf6');
 
     // The move list carries the mark; the graph has a point per position, the blunder's marked.
-    assert.equal(await page.textContent('#review-moves [data-ply="6"]'), 'Nf6??');
+    assert.equal(await page.textContent('#moves [data-ply="6"]'), 'Nf6??');
     assert.equal(await page.locator('#review-graph circle.point').count(), 8);
     assert.equal(await page.getAttribute('#review-graph circle[data-ply="6"]', 'data-mark'), '??');
     assert.equal(await page.textContent('#review-summary tr[data-colour="b"] td[data-field="blunders"]'), '1');
 
-    // Selecting the blunder shows the position after it and the better move as an arrow.
-    await page.click('#review-moves [data-ply="6"]');
+    // Selecting the blunder shows the position after it, why it was one, and the better move as
+    // an arrow.
+    await page.click('#moves [data-ply="6"]');
     let current = await state(page);
     assert.equal(current.ply, 6);
-    assert.match(await page.textContent('#review-move'), /^Nf6\?\? is a blunder: \d+% of the winning chances lost; better was [A-Z]?[a-h]?x?[a-h][1-8]\+?; evaluation #1$/);
+    const why = /^3\.\.\.Nf6\?\? walks into mate in one \(4\.Qxf7#\)\. Better was 3\.\.\.\S+( \S+){0,3}\./;
+    assert.match(await page.textContent('#review-move'), new RegExp(why.source + / Evaluation #1\.$/.source));
+    assert.match(current.review.explanations[5], why);
     await page.waitForSelector('#board svg.cg-shapes line', { state: 'attached', timeout: 5000 }); // the better move's arrow
     await page.screenshot({ path: join(results, 'review.png') });
     // A click on the graph goes to that point of the game.
@@ -55,7 +58,7 @@ test('a review marks the mate walked into as ??, graphs every position, counts i
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#review-download')]);
     const pgn = readFileSync(await download.path(), 'utf8');
     assert.match(pgn, /^\[Event "\?"\]\n(.*\n)*\[White "A"\]\n\[Black "B"\]\n\[Annotator "Quill"\]\n\[Result "1-0"\]\n\n1\. e4 /);
-    assert.match(pgn.replace(/\s+/g, ' '), /3\. Qh5 \{ \[%eval -?\d+\.\d\d\] \} 3\.\.\. Nf6\?\? \{ \[%eval #1\] \} 4\. Qxf7# 1-0/);
+    assert.match(pgn.replace(/\s+/g, ' '), /3\. Qh5 \{ \[%eval -?\d+\.\d\d\] \} 3\.\.\. Nf6\?\? \{ \[%eval #1\] 3\.\.\.Nf6\?\? walks into mate in one \(4\.Qxf7#\)\. Better was [^}]+\} 4\. Qxf7# 1-0/);
     assert.equal((pgn.match(/\[%eval /g) || []).length, 6, 'an evaluation after every move but the mate');
     assert.deepEqual(Game.from_pgn(pgn).game.moves.map((move) => move.san), ['e4', 'e5', 'Bc4', 'Nc6', 'Qh5', 'Nf6', 'Qxf7#']);
     assert.deepEqual(problems, []);
