@@ -4,7 +4,7 @@
 // winning chances given away; then the better move and the start of its line. Lines stay lines
 // (a game from their start and each move's label), so the page can step through them.
 import { score_text } from './judge.js';
-import { line_labels, material, material_roles, numbered, play_line } from './rules.js';
+import { captures_on, line_labels, material, material_roles, numbered, play_line } from './rules.js';
 
 /** @typedef {import('./judge.js').Score} Score */
 /** @typedef {import('./judge.js').Mark} Mark */
@@ -62,13 +62,13 @@ function reason({ game, ply, loss, before, after, expected, better }) {
 
     const mover = game.turn_at(ply - 1);
     const base = game.position_at(ply - 1);
-    const played_end = settled(expected);
-    const lost = balance(base, mover) - balance(expected.position_at(played_end), mover);
-    const lost_anyway = balance(base, mover) - balance(better.position_at(settled(better)), mover);
+    const counted = settled(expected);
+    const lost = balance(base, mover) - balance(counted.position, mover);
+    const lost_anyway = balance(base, mover) - balance(settled(better).position, mover);
     if (lost >= 1 && lost - lost_anyway >= 1) {
-        const words = material_words(material(base), material(expected.position_at(played_end)), mover);
-        const shown = last_change(expected, played_end, mover);
-        return shown ? [{ text: `loses ${words}: ` }, first_moves(expected, shown), { text: '.' }] : [{ text: `loses ${words}.` }];
+        const words = material_words(material(base), material(counted.position), mover);
+        const shown = last_change(counted, mover);
+        return shown ? [{ text: `loses ${words}: ` }, first_moves(counted, shown), { text: '.' }] : [{ text: `loses ${words}.` }];
     }
     const was = score_text(before.score, mover);
     const now = score_text(after.score, game.turn_at(ply));
@@ -87,20 +87,51 @@ function in_brackets(line) {
     return line.moves.length ? [{ text: ' (' }, first_moves(line, 1), { text: ')' }] : [];
 }
 
-// The point of a line where its material can be counted: the furthest one (within the
-// counted plies) not in the middle of an exchange, that is with no capture as the line's next
-// move. The line's own end counts: the engine saw nothing more to take there.
+// The line up to where its material can be counted: the furthest point (within the counted
+// plies) not in the middle of an exchange, that is with no capture as the line's next move. At
+// the line's own end (an engine's line may stop after a capture) the exchange on that square is
+// played out as far as it pays each side.
 /** @param {Game} line */
 function settled(line) {
+    const capture_at = (/** @type {number} */ k) => k < line.moves.length && line.moves[k].san.includes('x');
     const end = Math.min(line.moves.length, counted_plies);
-    for (let k = end; k >= 0; --k) if (k === line.moves.length || !line.moves[k].san.includes('x')) return k;
-    return end;
+    let k = end;
+    while (k > 0 && capture_at(k)) --k;
+    if (capture_at(k)) k = end; // no quiet point: counted where the window ends
+    const counted = line.copy();
+    counted.truncate(k);
+    if (k === line.moves.length) finish_exchange(counted);
+    return counted;
 }
 
-// The number of the line's moves up to its last change of material before its settled point.
-/** @param {Game} line @param {number} end @param {Colour} mover */
-function last_change(line, end, mover) {
-    for (let k = end; k > 0; --k)
+// Captures back and forth on the square of the line's last capture, the least valuable piece
+// first, as long as each side gains by going on (a side may always stop taking).
+/** @param {Game} line */
+function finish_exchange(line) {
+    const last = line.moves.at(-1);
+    if (!last?.san.includes('x')) return;
+    const square = last.squares[1];
+    const side = line.turn();
+    const start = line.moves.length;
+    /** @type {number[]} the balance for the side to move at the line's end, after each capture */
+    const balances = [balance(line.position, side)];
+    for (let move; balances.length <= 8 && (move = captures_on(line, square)[0]);) {
+        line.play(move);
+        balances.push(balance(line.position, side));
+    }
+    // Backwards: what each capture is worth to the side making it, if it may stop after.
+    const worth_going = balances.slice();
+    for (let i = balances.length - 2; i >= 0; --i)
+        worth_going[i] = i % 2 === 0 ? Math.max(balances[i], worth_going[i + 1]) : Math.min(balances[i], worth_going[i + 1]);
+    let taken = 0;
+    while (taken < balances.length - 1 && worth_going[taken] !== balances[taken]) ++taken;
+    line.truncate(start + taken);
+}
+
+// The number of the line's moves up to its last change of material.
+/** @param {Game} line @param {Colour} mover */
+function last_change(line, mover) {
+    for (let k = line.moves.length; k > 0; --k)
         if (balance(line.position_at(k), mover) !== balance(line.position_at(k - 1), mover)) return k;
     return 0;
 }
@@ -118,13 +149,14 @@ function balance(position, mover) {
 /** @param {Record<Colour, Record<Role, number>>} was @param {Record<Colour, Record<Role, number>>} now @param {Colour} mover */
 export function material_words(was, now, mover) {
     const opponent = mover === 'w' ? 'b' : 'w';
-    /** @param {Colour} side */
-    const gone = (side) => material_roles.flatMap((role) => {
-        const count = was[side][role] - now[side][role];
+    // A knight for a knight is no part of it: what each side lost, less what the other lost.
+    /** @param {Colour} side @param {Colour} other */
+    const gone = (side, other) => material_roles.flatMap((role) => {
+        const count = was[side][role] - now[side][role] - Math.max(0, was[other][role] - now[other][role]);
         return count > 0 ? [{ role, count }] : [];
     });
-    const lost = gone(mover);
-    const taken = gone(opponent);
+    const lost = gone(mover, opponent);
+    const taken = gone(opponent, mover);
     if (lost.length === 1 && lost[0].role === 'rook' && lost[0].count === 1 && taken.length === 1 && taken[0].count === 1
         && (taken[0].role === 'knight' || taken[0].role === 'bishop'))
         return 'the exchange';

@@ -43,11 +43,14 @@ function fill(id, value) {
     if (document.activeElement !== field) field.value = value;
 }
 
-// The game as the PGN field shows it: its own tags and its moves, nothing for the bare start.
+// The game as the PGN field shows it: the tags that say something and its moves, nothing for
+// the bare start.
 /** @param {Game} game @param {string} result */
-export function pgn_field(game, result) {
+function pgn_field(game, result) {
     if (game.moves.length === 0 && game.start_fen() === standard_fen && !game.chess960) return '';
-    return game.pgn({ roster: false, headers: game.headers, result }).trim();
+    // A PGN read without a tag gets "?" for it (chessops' default roster): not worth showing.
+    const headers = Object.fromEntries(Object.entries(game.headers).filter(([, value]) => !/^[?.]*$/.test(value)));
+    return game.pgn({ roster: false, headers, result }).trim();
 }
 
 // The moves of a game, numbered from its start, into an <ol>; marks (by ply) are appended to

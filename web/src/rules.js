@@ -438,6 +438,20 @@ export function san_line(game, ply, pv) {
     return line_labels(play_line(game, ply, pv)).join(' ');
 }
 
+// The legal captures on a square, the least valuable piece first: who can take back there.
+/** @param {Game} game @param {string} square */
+export function captures_on(game, square) {
+    const position = game.position;
+    const target = /** @type {number} */ (parseSquare(square));
+    if (!position.board.has(target)) return [];
+    const order = ['pawn', 'knight', 'bishop', 'rook', 'queen', 'king'];
+    /** @type {Move[]} */
+    const moves = [];
+    for (const from of position.board[position.turn]) if (position.dests(from).has(target)) moves.push({ from, to: target });
+    const rank = (/** @type {Move} */ move) => order.indexOf(position.board.getRole(move.from) ?? 'king');
+    return moves.sort((a, b) => rank(a) - rank(b));
+}
+
 /** @typedef {'pawn' | 'knight' | 'bishop' | 'rook' | 'queen'} Role */
 /** @type {Role[]} */
 export const material_roles = ['queen', 'rook', 'bishop', 'knight', 'pawn'];

@@ -17,6 +17,8 @@ export function install(app, { play, analysis, review, panel }) {
             return {
                 mode: app.mode,
                 fen: game.fen(),
+                fen_shown: game.fen_at(app.board.ply),
+                board_fen: app.board.ground.getFen(),
                 start_fen: game.start_fen(),
                 chess960: game.chess960,
                 turn: game.turn(),

@@ -86,3 +86,49 @@ test('Cancel stops a review at once and leaves the game on the analysis board, t
     assert.deepEqual(problems, []);
     await page.close();
 });
+
+// The Blackburne-Shilling trap: 7.Be2 walks into Nf3#; 7.Qe2 was the one way out of the mate.
+const trap = '1. e4 e5 2. Nf3 Nc6 3. Bc4 Nd4 4. Nxe5 Qg5 5. Nxf7 Qxg2 6. Rf1 Qxe4+ 7. Be2 Nf3# 0-1';
+
+test('the Review tab reviews a game from a #pgn= link with its own button, and says why 7.Be2 lost', async () => {
+    const { page, problems } = await open_page(session);
+    // With no game the tab says how to get one.
+    await page.click('#tab-review');
+    assert.ok(await page.isVisible('#review-empty'));
+    assert.ok(!(await page.isVisible('#review-this')));
+
+    await page.goto(`${session.address}#pgn=${encodeURIComponent(trap)}`);
+    await page.waitForSelector('body[data-engine="ready"]', { timeout: 30000 });
+    await page.click('#tab-review');
+    assert.ok(!(await page.isVisible('#review-empty')));
+    assert.equal(await page.locator('#moves .san').count(), 14, 'the panel shows the game it will review');
+    await page.selectOption('#review-strength', { label: '0.25 s a move' });
+    await page.click('#review-this');
+    let current = await wait_for_state(page, (s) => s.review.complete, { timeout: 60000, what: 'the review' });
+    assert.ok(!(await page.isVisible('#review-this')), 'a game reviewed is not offered again');
+    const marks = current.review.verdicts.map((verdict) => verdict.mark);
+    assert.match(marks[12], /^\?\??$/, `7.Be2 is marked: ${marks}`);
+    assert.match(current.review.explanations[12], /^7\.Be2\?\?? walks into mate in one \(7\.\.\.Nf3#\)\. Better was 7\.Qe2( \S+){0,3}\.$/);
+    for (const [i, mark] of marks.entries())
+        assert.equal(current.review.explanations[i] !== '', mark !== '', `move ${i + 1}: a sentence for each marked move, none for the others`);
+
+    // The better line stepped through on the board; the game stays as it was.
+    await page.click('#moves [data-ply="13"]');
+    assert.match(await page.textContent('#review-move'), /^7\.Be2\?\?? walks into mate in one/);
+    await page.screenshot({ path: join(results, 'review-explained.png') });
+    const better = page.locator('#review-move .line').last().locator('button');
+    await better.nth(1).click();
+    current = await state(page);
+    const reply = await better.nth(1).textContent();
+    const line = Game.from_pgn(`${trap.split(' 7.')[0]} 7. Qe2 ${reply} *`).game;
+    assert.equal(line.moves.length, 14, reply);
+    assert.equal(current.board_fen, line.fen().split(' ')[0]);
+    assert.equal(current.ply, 13);
+    assert.equal(current.moves.length, 14);
+    // Back to the game with the arrow keys.
+    await page.keyboard.press('ArrowRight');
+    current = await state(page);
+    assert.equal(current.board_fen, current.fen.split(' ')[0]);
+    assert.deepEqual(problems, []);
+    await page.close();
+});

@@ -27,6 +27,9 @@ test('the sentence names the mate, the material lost with its line, or the chanc
         ['a piece for a pawn, the exchange ended', game_of('6k1/5ppp/5n2/4p3/8/5N2/2B2PPP/6K1 w - - 0 12', ['c2d3']), '?', 0.12,
             { score: { cp: 250 }, pv: ['f3e5', 'g8f8', 'e5d3', 'f8e7'] }, { score: { cp: 20 }, pv: ['e5e4', 'd3e4', 'f6e4'] },
             '12.Bd3? loses a bishop for a pawn: 12...e4 13.Bxe4 Nxe4. Better was 12.Nxe5 Kf8 13.Nd3 Ke7.'],
+        ['an exchange the line stops in the middle of, played out', game_of('6k1/5ppp/8/8/3n4/8/1P3PPP/3Q1BK1 w - - 0 1', ['d1e2']), '??', 0.6,
+            { score: { cp: 900 }, pv: ['d1d4', 'g8f8'] }, { score: { cp: 300 }, pv: ['d4e2'] },
+            '1.Qe2?? loses the queen for a knight: 1...Nxe2+ 2.Bxe2. Better was 1.Qxd4 Kf8.'],
         ['a pawn lost', game_of('6k1/5ppp/8/8/8/1r6/P4PPP/6K1 w - - 0 30', ['a2a3']), '?', 0.1,
             { score: { cp: -60 }, pv: ['a2a4', 'b3b4', 'a4a5', 'b4a4', 'g1f1'] }, { score: { cp: 160 }, pv: ['b3a3', 'g1f1', 'a3a1', 'f1e2'] },
             '30.a3? loses a pawn: 30...Rxa3. Better was 30.a4 Rb4 31.a5 Ra4.'],
@@ -65,6 +68,7 @@ test('material named by what went, and for what', () => {
         ['1n2k3/8/8/8/8/8/8/R3K3 w - - 0 1', '4k3/8/8/8/8/8/8/4K3 w - - 0 1', 'w', 'the exchange'],
         ['3qk3/p7/8/8/8/8/8/R3K3 b - - 0 1', '4k3/8/8/8/8/8/8/4K3 b - - 0 1', 'b', 'the queen and a pawn for a rook'],
         ['4k3/8/8/8/8/8/8/4K3 w - - 0 1', '4k3/8/8/8/8/8/8/4K3 w - - 0 1', 'w', 'material'],
+        ['1n1bk3/8/8/8/8/8/PP6/1N2K3 w - - 0 1', '3bk3/8/8/8/8/8/8/4K3 w - - 0 1', 'w', 'two pawns'],
     ];
     for (const [was, now, mover, words] of cases) assert.equal(material_words(count(was), count(now), mover), words, words);
 });
