@@ -40,6 +40,8 @@ export class Review {
         this.running = false;
         this.done = 0;
         this.generation = 0;
+        /** the moves reviewed, as the engine reads them */
+        this.moves = '';
         this.result = '*';
         this.elapsed = 0;
 
@@ -62,9 +64,11 @@ export class Review {
         return !!this.game && !this.running && this.scored.length === this.game.moves.length + 1;
     }
 
-    // The review done is of the game on the board (a move or a new game makes another one).
+    // The review done is of the game on the board: a new game, or moves taken back and played
+    // otherwise on the same one, make another.
     get current() {
-        return this.complete && this.game === this.app.board.game;
+        const game = this.app.board.game;
+        return this.complete && this.game === game && moves_of(game) === this.moves;
     }
 
     /** @param {Game} game @param {string} result */
@@ -78,6 +82,7 @@ export class Review {
         const generation = ++this.generation;
         this.app.mode_to('review');
         this.game = game;
+        this.moves = moves_of(game);
         this.result = result;
         this.scored = [];
         this.verdicts = [];
@@ -333,6 +338,9 @@ export class Review {
         this.app.analyse(game);
     }
 }
+
+/** @param {Game} game */
+const moves_of = (game) => game.moves.map((played) => played.uci).join(' ');
 
 /** @param {string} name @param {Record<string, string | number>} attributes */
 function shape(name, attributes) {
