@@ -5,6 +5,16 @@
 // Messages out: { line: Uint8Array }, { error_line: Uint8Array } (standard error),
 // { exit: status }, { failure: text } when the module cannot start.
 // A classic script, so that Node's test host can run this same file in a worker thread.
+// @ts-check (by tsconfig.worker.json, with the worker's globals)
+
+/**
+ * @typedef {object} Module_settings  what the emscripten module reads at its start
+ * @property {SharedArrayBuffer} quillInput
+ * @property {((module: { FS: { init: (input: null, output: (byte: number | null) => void,
+ *     error: (byte: number | null) => void) => void } }) => void)[]} preRun
+ * @property {(status: number) => void} onExit
+ * @property {ArrayBuffer} [wasmBinary]
+ */
 
 onmessage = (event) => {
     onmessage = null;
@@ -13,13 +23,16 @@ onmessage = (event) => {
 
     // Bytes come one at a time from the module's stream and leave as whole lines. Bytes, not
     // text: the engine writes a few that are not UTF-8, and its hosts want them as they are.
+    /** @param {'line' | 'error_line'} kind */
     const line_writer = (kind) => {
+        /** @type {number[]} */
         let bytes = [];
         const flush = () => {
             if (bytes.length === 0) return;
             postMessage({ [kind]: new Uint8Array(bytes) });
             bytes = [];
         };
+        /** @param {number | null | undefined} byte */
         const write = (byte) => {
             if (byte === null || byte === undefined) return;
             bytes.push(byte);
@@ -30,6 +43,7 @@ onmessage = (event) => {
     const output = line_writer('line');
     const error = line_writer('error_line');
 
+    /** @type {Module_settings} */
     const settings = {
         quillInput: input,
         preRun: [(module) => module.FS.init(null, output.write, error.write)],
@@ -41,7 +55,9 @@ onmessage = (event) => {
     };
     // Node's host reads the wasm file itself; a browser fetches it beside the module.
     if (wasm_binary) settings.wasmBinary = wasm_binary;
-    createQuillModule(settings).catch((reason) => {
+    // The module's loader, a global of the script imported above.
+    const create = /** @type {(settings: Module_settings) => Promise<unknown>} */ (/** @type {any} */ (globalThis).createQuillModule);
+    create(settings).catch((/** @type {any} */ reason) => {
         // exit() unwinds through here in a browser; anything else is a real failure.
         if (reason && reason.name === 'ExitStatus') return;
         postMessage({ failure: String(reason && reason.stack ? reason.stack : reason) });

@@ -1,7 +1,8 @@
 // @ts-check
-// Infinite analysis of the position on the board: the engine's lines in SAN with their depth
-// and score, the evaluation bar, and the best move as an arrow.
-import { element as $ } from './board.js';
+// Infinite analysis of the position on the board (the point of the game the board shows): the
+// engine's lines in SAN with their depth and score, the evaluation bar, and the best move as an
+// arrow.
+import { element as $ } from './dom.js';
 import { score_text, white_chance } from './judge.js';
 import { colour_name, Game, san_line } from './rules.js';
 
@@ -55,6 +56,10 @@ export class Analysis {
         return this.app.board.game;
     }
 
+    get ply() {
+        return this.app.board.ply;
+    }
+
     // A position or game to analyse, if the engine can play its variant.
     /** @param {Game} game */
     load(game) {
@@ -90,8 +95,8 @@ export class Analysis {
     }
 
     show() {
-        const game = this.game;
-        const turn = game.turn();
+        const { game, ply } = this;
+        const turn = game.turn_at(ply);
         const wanted = Number(/** @type {HTMLSelectElement} */ ($('multipv')).value) || 1;
         const numbers = [...this.lines.keys()].filter((n) => n <= wanted).sort((a, b) => a - b);
         $('lines').replaceChildren(...numbers.map((number) => {
@@ -101,7 +106,7 @@ export class Analysis {
             item.append(
                 Object.assign(document.createElement('span'), { className: 'score', textContent: score_text(line.score, turn) }),
                 Object.assign(document.createElement('span'), { className: 'depth', textContent: `depth ${line.depth}` }),
-                Object.assign(document.createElement('span'), { className: 'pv', textContent: san_line(game, game.moves.length, line.pv) }),
+                Object.assign(document.createElement('span'), { className: 'pv', textContent: san_line(game, ply, line.pv) }),
             );
             return item;
         }));
@@ -114,9 +119,9 @@ export class Analysis {
         const best = this.lines.get(1);
         if (best && this.app.mode === 'analyse') {
             show_bar(white_chance(best.score, turn), score_text(best.score, turn));
-            const move = game.move_from_uci(best.pv[0]);
+            const move = game.move_from_uci(best.pv[0], ply);
             if (move) {
-                const [orig, dest] = game.board_squares(game.position, move);
+                const [orig, dest] = game.board_squares(game.position_at(ply), move);
                 this.app.board.arrows([{ orig: /** @type {any} */ (orig), dest: /** @type {any} */ (dest), brush: 'green' }]);
             }
         }
@@ -144,17 +149,19 @@ export class Analysis {
         await engine.cancel();
         if (generation !== this.generation || this.app.mode !== 'analyse') return;
         this.clear();
-        const game = this.game;
-        if (game.result()) {
+        const { game, ply } = this;
+        if (game.result(ply)) {
             this.app.status(this.status_text());
             return;
         }
         await engine.variant(game.chess960);
         this.running = true;
-        this.fen = game.fen();
+        this.fen = game.fen_at(ply);
         this.stop_latency = null;
         this.show_state();
-        const answer = await engine.search(game.position_command(), 'go infinite', (info) => this.on_info(info));
+        const answer = await engine.search(game.position_command(ply), 'go infinite', (info) => {
+            if (generation === this.generation) this.on_info(info);
+        });
         if (generation !== this.generation) return;
         this.running = false;
         this.bestmove = answer.move;
@@ -190,20 +197,24 @@ export class Analysis {
     // The game on the board changed: a move, a take-back, a new position.
     changed() {
         this.app.board.follow();
-        this.app.status(this.status_text());
         this.app.changed();
+        this.shown();
+    }
+
+    // The board shows another position: the analysis follows it.
+    shown() {
+        this.app.status(this.status_text());
         if (this.running) this.start();
         else this.clear();
     }
 
     status_text() {
-        const result = this.game.result();
+        const result = this.game.result(this.ply);
         if (result) return result.text;
-        return `${colour_name[this.game.turn()]} to move`;
+        return `${colour_name[this.game.turn_at(this.ply)]} to move`;
     }
 
     enter() {
-        /** @type {HTMLInputElement} */ ($('fen')).value = this.game.fen();
         this.app.board.follow();
         this.app.status(this.status_text());
     }

@@ -13,5 +13,6 @@
  * @property {(next: Mode) => void} mode_to
  * @property {() => string} result         the result of the game on the board, "*" while it goes on
  * @property {(game: import('./rules.js').Game) => void} analyse  a game onto the analysis board
+ * @property {(ply: number) => void} select  the board to another point of its game
  */
 export {};

@@ -1,9 +1,10 @@
 // @ts-check
 // The board on screen and the game it shows: chessground drawn from a Game at one of its
-// points (the last move while playing or analysing, any move while reviewing), the promotion
-// picker, and the numbered move list that play and review share.
+// points (the last move while playing, any move chosen from the move list), the promotion
+// picker, and for a while a position of a line that is not the game's.
 import { Chessground } from 'chessground';
 
+import { element } from './dom.js';
 import { Game } from './rules.js';
 
 /** @typedef {import('./rules.js').Colour} Colour */
@@ -11,8 +12,6 @@ import { Game } from './rules.js';
 /** @typedef {import('chessground/draw').DrawShape} Shape */
 /** @typedef {'white' | 'black'} Side */
 
-/** @param {string} id */
-export const element = (id) => /** @type {HTMLElement} */ (document.getElementById(id));
 /** @type {Record<Colour, Side>} */
 export const board_side = { w: 'white', b: 'black' };
 
@@ -20,8 +19,9 @@ export class Board {
     /**
      * @param {HTMLElement} host
      * @param {{ movable: () => Colour | 'both' | undefined,
-     *           on_move: (move: import('./rules.js').Move) => void }} hooks
-     *   movable: who may move a piece now; on_move: a legal move made on the board
+     *           on_move: (move: import('./rules.js').Move) => void, shown: () => void }} hooks
+     *   movable: who may move a piece now; on_move: a legal move made on the board; shown: the
+     *   board shows another game or point of it
      */
     constructor(host, hooks) {
         this.game = Game.standard();
@@ -80,13 +80,26 @@ export class Board {
     }
 
     redraw() {
-        const game = this.game;
-        const position = game.position_at(this.ply);
-        const last = this.ply > 0 ? game.moves[this.ply - 1] : null;
         const who = this.promotion || !this.at_end() ? undefined : this.hooks.movable();
-        const turn = board_side[game.turn_at(this.ply)];
+        this.draw(this.game, this.ply, who);
+        this.hooks.shown();
+    }
+
+    // A point of a line beside the game, shown until the board is drawn again; nothing moves.
+    /** @param {Game} line @param {number} ply */
+    preview(line, ply) {
+        this.cancel_promotion();
+        this.arrows([]);
+        this.draw(line, ply, undefined);
+    }
+
+    /** @param {Game} game @param {number} ply @param {Colour | 'both' | undefined} who */
+    draw(game, ply, who) {
+        const position = game.position_at(ply);
+        const last = ply > 0 ? game.moves[ply - 1] : null;
+        const turn = board_side[game.turn_at(ply)];
         this.ground.set({
-            fen: game.fen_at(this.ply),
+            fen: game.fen_at(ply),
             orientation: this.orientation,
             turnColor: turn,
             check: position.isCheck() ? turn : false,
@@ -138,45 +151,4 @@ export class Board {
         }
         this.hooks.on_move(move);
     }
-}
-
-// The moves of a game, numbered from its start, into an <ol>; marks (by ply) are appended to
-// the SAN and on_select makes each move a button to that point of the game.
-/**
- * @param {HTMLElement} list
- * @param {Game} game
- * @param {{ marks?: Map<number, string>, current?: number, on_select?: (ply: number) => void }} [options]
- */
-export function show_moves(list, game, { marks, current, on_select } = {}) {
-    list.replaceChildren();
-    const start = game.start;
-    /** @type {HTMLLIElement | null} */
-    let item = null;
-    let number = start.fullmoves;
-    game.moves.forEach((played, i) => {
-        const white = game.turn_at(i) === 'w';
-        if (white || item === null) {
-            item = document.createElement('li');
-            item.value = number;
-            list.append(item);
-            if (!white) item.append(Object.assign(document.createElement('span'), { textContent: '…' }));
-        }
-        const ply = i + 1;
-        const mark = marks?.get(ply) ?? '';
-        const san = document.createElement(on_select ? 'button' : 'span');
-        san.className = 'san';
-        san.textContent = played.san + mark;
-        san.dataset.ply = String(ply);
-        if (mark) san.dataset.mark = mark;
-        if (ply === current) san.classList.add('current');
-        if (on_select) san.addEventListener('click', () => on_select(ply));
-        item.append(san);
-        if (!white) {
-            ++number;
-            item = null;
-        }
-    });
-    const shown = current === undefined ? null : list.querySelector('.current');
-    if (shown) shown.scrollIntoView({ block: 'nearest' });
-    else if (current === undefined) list.scrollTop = list.scrollHeight;
 }

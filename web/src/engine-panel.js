@@ -2,7 +2,7 @@
 // The engine in its worker: started (and started again when it ends), identified, and its
 // options offered as controls. Every control comes from the engine's "uci" reply: an option it
 // does not announce has none.
-import { element as $ } from './board.js';
+import { element as $ } from './dom.js';
 import { Engine } from './engine.js';
 
 /**

@@ -8,8 +8,10 @@ import './style.css';
 
 import { Address } from './address.js';
 import { Analysis } from './analysis.js';
-import { Board, element as $ } from './board.js';
+import { Board } from './board.js';
+import { element as $ } from './dom.js';
 import { Engine_panel } from './engine-panel.js';
+import { Game_view } from './game-view.js';
 import { Play } from './play.js';
 import { Game } from './rules.js';
 import { Review } from './review.js';
@@ -27,6 +29,7 @@ const app = {
             if (app.mode === 'play') play.after_move();
             else analysis.changed();
         },
+        shown: () => view.show(),
     }),
     mode: 'play',
     status: (text) => {
@@ -43,11 +46,17 @@ const app = {
         mode_to('analyse');
         analysis.load(game);
     },
+    select: (ply) => {
+        app.board.show(ply);
+        if (app.mode === 'review') review.show();
+        if (app.mode === 'analyse') analysis.shown();
+    },
 };
 
 const play = new Play(app);
 const analysis = new Analysis(app);
 const review = new Review(app);
+const view = new Game_view(app, () => (app.mode === 'review' ? review.marks() : undefined));
 const panel = new Engine_panel({
     pause: () => analysis.pause(),
     resume: () => analysis.resume(),

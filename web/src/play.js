@@ -2,7 +2,8 @@
 // A game against the engine: under a clock (both sides' time kept here, the engine told its
 // own in "go wtime ... btime ...") or at a level of the engine's Elo range, from the standard
 // start or, when the engine plays Chess960, from one of its 960 starts.
-import { board_side, element as $, show_moves } from './board.js';
+import { board_side } from './board.js';
+import { element as $ } from './dom.js';
 import { chess960_fen, colour_name, Game } from './rules.js';
 
 /** @typedef {import('./rules.js').Colour} Colour */
@@ -111,7 +112,6 @@ export class Play {
     }
 
     show() {
-        show_moves($('moves'), this.game);
         this.show_clocks();
     }
 

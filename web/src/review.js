@@ -1,16 +1,19 @@
 // @ts-check
 // Reviewing a whole game: the engine scores every position at the chosen time per move, then
-// each move is judged by the chances it gave away (judge.js), drawn as a graph of White's
-// chances, counted per side, and written out as annotated PGN.
-import { element as $, show_moves } from './board.js';
-import { eval_tag, judge, mark_names, score_text, summarise, white_chance } from './judge.js';
+// each move is judged by the chances it gave away (judge.js), a marked one explained in a
+// sentence (explain.js), drawn as a graph of White's chances, counted per side, and written out
+// as annotated PGN. The Review tab offers the game on the board, or says how to get one.
+import { element as $ } from './dom.js';
+import { explain, sentence } from './explain.js';
+import { eval_tag, judge, score_text, summarise, white_chance } from './judge.js';
 import { colour_name } from './rules.js';
 
 /** @typedef {import('./app.js').App} App */
 /** @typedef {import('./judge.js').Score} Score */
 /** @typedef {import('./judge.js').Verdict} Verdict */
 /** @typedef {import('./rules.js').Game} Game */
-/** @typedef {{ score: Score, best: string | null }} Scored  a position's score and best move */
+/** @typedef {import('./explain.js').Segment} Segment */
+/** @typedef {{ score: Score, best: string | null, pv: string[] }} Scored  a position's score, best move and line */
 
 // Per position: about a minute for a 40-move game (81 positions) at the default.
 export const strengths = [
@@ -32,9 +35,13 @@ export class Review {
         this.scored = [];
         /** @type {Verdict[]} by ply - 1: the move that leads to ply */
         this.verdicts = [];
+        /** @type {Segment[][]} by ply - 1: a marked move's sentence, empty for the others */
+        this.explanations = [];
         this.running = false;
         this.done = 0;
         this.generation = 0;
+        /** the moves reviewed, as the engine reads them */
+        this.moves = '';
         this.result = '*';
         this.elapsed = 0;
 
@@ -42,7 +49,7 @@ export class Review {
         strengths.forEach((strength, i) => {
             select.append(new Option(strength.label, String(i), strength.default, strength.default));
         });
-        for (const id of ['review-from-play', 'review-from-analysis'])
+        for (const id of ['review-this', 'review-from-play', 'review-from-analysis'])
             $(id).addEventListener('click', () => this.start(this.app.board.game.copy(), this.app.result()));
         $('review-cancel').addEventListener('click', () => this.cancel());
         $('review-copy').addEventListener('click', () => {
@@ -51,17 +58,17 @@ export class Review {
         $('review-download').addEventListener('click', () => this.download());
         $('review-graph').addEventListener('click', (event) => this.graph_click(/** @type {MouseEvent} */ (event)));
         $('review-analyse').addEventListener('click', () => this.analyse_here());
-        document.addEventListener('keydown', (event) => {
-            if (this.app.mode !== 'review' || !this.game || event.target instanceof HTMLInputElement
-                || event.target instanceof HTMLTextAreaElement || event.target instanceof HTMLSelectElement)
-                return;
-            if (event.key === 'ArrowLeft') this.select(this.app.board.ply - 1);
-            if (event.key === 'ArrowRight') this.select(this.app.board.ply + 1);
-        });
     }
 
     get complete() {
         return !!this.game && !this.running && this.scored.length === this.game.moves.length + 1;
+    }
+
+    // The review done is of the game on the board: a new game, or moves taken back and played
+    // otherwise on the same one, make another.
+    get current() {
+        const game = this.app.board.game;
+        return this.complete && this.game === game && moves_of(game) === this.moves;
     }
 
     /** @param {Game} game @param {string} result */
@@ -75,9 +82,11 @@ export class Review {
         const generation = ++this.generation;
         this.app.mode_to('review');
         this.game = game;
+        this.moves = moves_of(game);
         this.result = result;
         this.scored = [];
         this.verdicts = [];
+        this.explanations = [];
         this.running = true;
         this.done = 0;
         this.app.board.set_game(game, 0);
@@ -109,24 +118,33 @@ export class Review {
             return;
         }
         this.verdicts = this.scored.slice(1).map((after, i) => judge(this.scored[i].score, after.score));
+        this.explanations = this.verdicts.map(({ mark, loss }, i) => (mark
+            ? explain({ game, ply: i + 1, mark, loss, before: this.scored[i], after: this.scored[i + 1] })
+            : []));
         this.app.status(`Reviewed ${game.moves.length} moves in ${(this.elapsed / 1000).toFixed(0)} s`);
-        this.select(0);
+        this.app.select(0);
     }
 
     // A position's score: the rules' own when the game is over there, else the engine's.
     /** @param {Game} game @param {number} ply @param {string} go @returns {Promise<Scored | null>} */
     async score(game, ply, go) {
         const result = game.result(ply);
-        if (result) return { score: result.winner ? { mate: 0 } : { cp: 0 }, best: null };
+        if (result) return { score: result.winner ? { mate: 0 } : { cp: 0 }, best: null, pv: [] };
         const engine = this.app.engine;
         if (!engine) return null;
         /** @type {Score | null} */
         let score = null;
+        /** @type {string[]} */
+        let pv = [];
         const answer = await engine.search(game.position_command(ply), go, (info) => {
-            if (info.score && info.pv?.length && (info.multipv ?? 1) === 1) score = info.score;
+            if (info.score && info.pv?.length && (info.multipv ?? 1) === 1) {
+                score = info.score;
+                pv = info.pv;
+            }
         });
         if (answer.cancelled || answer.failed || !score) return null;
-        return { score, best: answer.move };
+        // The line goes with the move played; a last line that begins otherwise is cut to it.
+        return { score, best: answer.move, pv: pv[0] === answer.move ? pv : answer.move ? [answer.move] : [] };
     }
 
     // Stops an unfinished review; the game goes back to the analysis board as it was.
@@ -156,8 +174,9 @@ export class Review {
         $('review-progress-text').textContent = `${this.done} of ${total} positions`;
     }
 
-    // The marks shown after the moves' SAN, by ply.
+    // The marks shown after the moves' SAN, by ply, while the board shows the game reviewed.
     marks() {
+        if (!this.current) return undefined;
         /** @type {Map<number, string>} */
         const marks = new Map();
         this.verdicts.forEach((verdict, i) => {
@@ -166,55 +185,43 @@ export class Review {
         return marks;
     }
 
+    // The panel: the game on the board to review (or how to get one), the progress, or the
+    // review done with the point the board shows.
     show() {
-        const game = this.game;
-        $('review-empty').hidden = !!game;
+        const game = this.app.board.game;
+        const current = this.current;
+        $('review-start').hidden = this.running || current;
+        $('review-this').hidden = game.moves.length === 0;
+        $('review-empty').hidden = this.running || current || game.moves.length > 0;
         $('review-running').hidden = !this.running;
-        $('review-done').hidden = !this.complete;
+        $('review-done').hidden = !current;
         if (this.running) this.show_progress();
-        if (!this.complete || !game) return;
-        const ply = this.app.board.ply;
-        show_moves($('review-moves'), game, { marks: this.marks(), current: ply, on_select: (at) => this.select(at) });
+        if (!current) return;
         this.draw_graph();
         this.show_summary();
         this.show_move();
     }
 
-    /** @param {number} ply */
-    select(ply) {
-        if (!this.complete || !this.game) return;
-        this.app.board.show(ply);
-        this.show();
-    }
-
-    // The selected move: its verdict, and the better move as an arrow where it lost something.
+    // The selected move: its sentence, the better move as an arrow, and the evaluation.
     show_move() {
         const game = /** @type {Game} */ (this.game);
         const ply = this.app.board.ply;
         const scored = this.scored[ply];
         const turn = game.turn_at(ply);
-        const parts = [];
         /** @type {import('./board.js').Shape[]} */
         const arrows = [];
-        if (ply > 0) {
-            const verdict = this.verdicts[ply - 1];
-            const played = game.moves[ply - 1];
+        const box = $('review-move');
+        box.replaceChildren();
+        if (ply > 0 && this.verdicts[ply - 1].mark) {
             const best = this.scored[ply - 1].best;
-            if (verdict.mark) {
-                parts.push(`${played.san}${verdict.mark} is ${article(mark_names[verdict.mark])}: ${(verdict.loss * 100).toFixed(0)}% of the winning chances lost`);
-                const move = best ? game.move_from_uci(best, ply - 1) : null;
-                if (move && best !== played.uci) {
-                    const before = game.position_at(ply - 1);
-                    const [orig, dest] = game.board_squares(before, move);
-                    arrows.push({ orig: /** @type {any} */ (orig), dest: /** @type {any} */ (dest), brush: 'blue' });
-                    const line = game.copy();
-                    line.truncate(ply - 1);
-                    parts.push(`better was ${line.play(move).san}`);
-                }
+            const move = best ? game.move_from_uci(best, ply - 1) : null;
+            if (move && best !== game.moves[ply - 1].uci) {
+                const [orig, dest] = game.board_squares(game.position_at(ply - 1), move);
+                arrows.push({ orig: /** @type {any} */ (orig), dest: /** @type {any} */ (dest), brush: 'blue' });
             }
+            box.append(...this.explanations[ply - 1].map((segment) => this.segment(segment)), ' ');
         }
-        parts.push(`evaluation ${score_text(scored.score, turn)}`);
-        $('review-move').textContent = parts.join('; ');
+        box.append(`Evaluation ${score_text(scored.score, turn)}.`);
         this.app.board.arrows(arrows);
         const share = white_chance(scored.score, turn);
         $('eval-fill').style.height = `${(share * 100).toFixed(1)}%`;
@@ -247,12 +254,29 @@ export class Review {
         );
     }
 
+    // Words as they are; a line's moves as buttons that show it on the board, move by move.
+    /** @param {Segment} segment */
+    segment(segment) {
+        if ('text' in segment) return segment.text;
+        const span = Object.assign(document.createElement('span'), { className: 'line' });
+        segment.labels.forEach((label, i) => {
+            const button = Object.assign(document.createElement('button'), { className: 'san', textContent: label });
+            button.addEventListener('click', () => {
+                for (const other of $('review-move').querySelectorAll('.line .current')) other.classList.remove('current');
+                button.classList.add('current');
+                this.app.board.preview(segment.line, i + 1);
+            });
+            span.append(...(i ? [' ', button] : [button]));
+        });
+        return span;
+    }
+
     /** @param {MouseEvent} event */
     graph_click(event) {
-        if (!this.complete) return;
+        if (!this.current) return;
         const box = $('review-graph').getBoundingClientRect();
         const count = this.scored.length;
-        this.select(Math.round(((event.clientX - box.left) / box.width) * (count - 1)));
+        this.app.select(Math.round(((event.clientX - box.left) / box.width) * (count - 1)));
     }
 
     show_summary() {
@@ -278,7 +302,8 @@ export class Review {
         }
     }
 
-    // The game with each position's evaluation as [%eval] and each move's mark as its symbol.
+    // The game with each position's evaluation as [%eval], each move's mark as its symbol and a
+    // marked move's sentence beside its evaluation.
     pgn() {
         const game = this.game;
         if (!game || !this.complete) return '';
@@ -288,7 +313,8 @@ export class Review {
             annotate: (ply) => {
                 const verdict = this.verdicts[ply - 1];
                 const tag = eval_tag(this.scored[ply].score, game.turn_at(ply));
-                return { symbol: verdict.mark, comment: tag ? `[%eval ${tag}]` : undefined };
+                const comment = [tag ? `[%eval ${tag}]` : '', sentence(this.explanations[ply - 1])].filter(Boolean).join(' ');
+                return { symbol: verdict.mark, comment: comment || undefined };
             },
         });
     }
@@ -313,8 +339,8 @@ export class Review {
     }
 }
 
-/** @param {string} name */
-const article = (name) => (/^[aeiou]/.test(name) ? `an ${name}` : `a ${name}`);
+/** @param {Game} game */
+const moves_of = (game) => game.moves.map((played) => played.uci).join(' ');
 
 /** @param {string} name @param {Record<string, string | number>} attributes */
 function shape(name, attributes) {

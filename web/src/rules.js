@@ -398,28 +398,69 @@ function wrap(tokens, width) {
 export const colour_name = { w: 'White', b: 'Black' };
 
 // Moves in SAN with their numbers, from a position's move number and side to move:
-// "8. Bd3 dxc4 9. Bxc4", or "8… dxc4 9. Bxc4" from Black's turn.
-/** @param {string[]} sans @param {number} fullmoves @param {Colour} turn */
-export function numbered(sans, fullmoves, turn) {
+// "8. Bd3 dxc4 9. Bxc4", or "8… dxc4 9. Bxc4" from Black's turn; compact, as a sentence
+// writes them: "8.Bd3 dxc4 9.Bxc4", "8...dxc4 9.Bxc4".
+/** @param {string[]} sans @param {number} fullmoves @param {Colour} turn @param {boolean} [compact] */
+export function numbered(sans, fullmoves, turn, compact = false) {
+    const [after_white, after_black] = compact ? ['.', '...'] : ['. ', '… '];
     let number = fullmoves;
     let white = turn === 'w';
     return sans.map((san, i) => {
-        const text = white ? `${number}. ${san}` : i === 0 ? `${number}… ${san}` : san;
+        const text = white ? `${number}${after_white}${san}` : i === 0 ? `${number}${after_black}${san}` : san;
         if (!white) ++number;
         white = !white;
         return text;
     });
 }
 
-// An engine's line from a position, in numbered SAN, up to its first move the rules refuse.
+// An engine's line from a point of a game, as a game of its own from there, up to the line's
+// first move the rules refuse.
 /** @param {Game} game @param {number} ply @param {string[]} pv */
-export function san_line(game, ply, pv) {
+export function play_line(game, ply, pv) {
     const line = new Game(game.position_at(ply), game.chess960);
     for (const uci of pv) {
         const move = line.move_from_uci(uci);
         if (!move) break;
         line.play(move);
     }
-    const start = game.position_at(ply);
-    return numbered(line.moves.map((played) => played.san), start.fullmoves, colour_of(start)).join(' ');
+    return line;
+}
+
+// A line's moves, numbered, from its start.
+/** @param {Game} line @param {boolean} [compact] */
+export function line_labels(line, compact = false) {
+    return numbered(line.moves.map((played) => played.san), line.start.fullmoves, colour_of(line.start), compact);
+}
+
+// An engine's line from a position, in numbered SAN.
+/** @param {Game} game @param {number} ply @param {string[]} pv */
+export function san_line(game, ply, pv) {
+    return line_labels(play_line(game, ply, pv)).join(' ');
+}
+
+// The legal captures on a square, the least valuable piece first: who can take back there.
+/** @param {Game} game @param {string} square */
+export function captures_on(game, square) {
+    const position = game.position;
+    const target = /** @type {number} */ (parseSquare(square));
+    if (!position.board.has(target)) return [];
+    const order = ['pawn', 'knight', 'bishop', 'rook', 'queen', 'king'];
+    /** @type {Move[]} */
+    const moves = [];
+    for (const from of position.board[position.turn]) if (position.dests(from).has(target)) moves.push({ from, to: target });
+    const rank = (/** @type {Move} */ move) => order.indexOf(position.board.getRole(move.from) ?? 'king');
+    return moves.sort((a, b) => rank(a) - rank(b));
+}
+
+/** @typedef {'pawn' | 'knight' | 'bishop' | 'rook' | 'queen'} Role */
+/** @type {Role[]} */
+export const material_roles = ['queen', 'rook', 'bishop', 'knight', 'pawn'];
+
+// Each side's pieces, kings aside, counted by kind.
+/** @param {Chess} position @returns {Record<Colour, Record<Role, number>>} */
+export function material(position) {
+    /** @param {'white' | 'black'} colour */
+    const count = (colour) => /** @type {Record<Role, number>} */ (Object.fromEntries(
+        material_roles.map((role) => [role, position.board.pieces(colour, role).size()])));
+    return { w: count('white'), b: count('black') };
 }

@@ -2,6 +2,7 @@
 // What the tests read of the page's state, as window.quill_page.state(). Development and test
 // builds only: main.js imports it behind a check of the build mode that the production build
 // removes, with this file.
+import { sentence } from './explain.js';
 
 /**
  * @param {import('./app.js').App} app
@@ -16,6 +17,8 @@ export function install(app, { play, analysis, review, panel }) {
             return {
                 mode: app.mode,
                 fen: game.fen(),
+                fen_shown: game.fen_at(app.board.ply),
+                board_fen: app.board.ground.getFen(),
                 start_fen: game.start_fen(),
                 chess960: game.chess960,
                 turn: game.turn(),
@@ -52,6 +55,7 @@ export function install(app, { play, analysis, review, panel }) {
                     scores: review.scored.map((scored) => scored.score),
                     best: review.scored.map((scored) => scored.best),
                     verdicts: review.verdicts,
+                    explanations: review.explanations.map((segments) => sentence(segments)),
                 },
                 engine: engine?.identity
                     ? {

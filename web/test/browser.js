@@ -1,11 +1,13 @@
 // What the browser tests share: the built page served as serve.mjs serves it, Debian's
 // Chromium started headless through playwright-core (no browser is downloaded), a fresh page,
 // and the board clicked square by square as a person would.
+import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 
 import { serve } from '../serve.mjs';
+import { Game } from '../src/rules.js';
 
 const here = import.meta.dirname;
 export const web_root = resolve(here, '..');
@@ -89,4 +91,15 @@ export async function set_fen(page, fen) {
     await page.click('#tab-analyse');
     await page.fill('#fen', fen);
     await page.click('#set-fen');
+}
+
+// A game's moves replayed under the rules from its start: the standard one, or a FEN's.
+export function replay(uci_moves, { fen = '', chess960 = false } = {}) {
+    const game = fen ? Game.from_fen(fen, chess960).game : Game.standard();
+    for (const uci of uci_moves) {
+        const move = game.move_from_uci(uci);
+        assert.ok(move, `${uci} is legal after ${game.fen()}`);
+        game.play(move);
+    }
+    return game;
 }

@@ -1,9 +1,9 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { chess960_fen, Game } from '../src/rules.js';
+import { chess960_fen } from '../src/rules.js';
 
-import { click_move, open_page, start_browser, state, wait_for_state } from './browser.js';
+import { click_move, open_page, replay, start_browser, state, wait_for_state } from './browser.js';
 
 let session;
 before(async () => (session = await start_browser()));
@@ -12,17 +12,6 @@ after(async () => session?.close());
 // Start 692 is RBBQKNNR: once the two knights are out the king castles short as in standard
 // chess, onto g1 with the rook on f1, and the engine writes that castling as e1h1.
 const start_number = 692;
-
-// The game's moves replayed under the Chess960 rules from its start.
-function replay(start_fen, uci_moves) {
-    const game = Game.from_fen(start_fen, true).game;
-    for (const uci of uci_moves) {
-        const move = game.move_from_uci(uci);
-        assert.ok(move, `${uci} is legal after ${game.fen()}`);
-        game.play(move);
-    }
-    return game;
-}
 
 test('a Chess960 game by start number: castling done on the board, and the engine answers every move legally', async (t) => {
     const { page, problems } = await open_page(session);
@@ -54,7 +43,7 @@ test('a Chess960 game by start number: castling done on the board, and the engin
             { timeout: 60000, what: `the answer to ${square_move}` });
         assert.equal(current.play.running, true, `the game goes on after ${square_move}: ${current.play.result_text}\n${current.engine.sent.join("\n")}\n${current.engine.log.join("\n")}`);
         assert.deepEqual(current.play.errors, [], 'no move of the engine was refused');
-        const replayed = replay(start_fen, current.uci_moves);
+        const replayed = replay(current.uci_moves, { fen: start_fen, chess960: true });
         assert.equal(replayed.fen(), current.fen);
         if (index === 2) {
             // The castling, in the Chess960 spelling, put the king on g1 and the rook on f1.

@@ -4,7 +4,7 @@ import { after, before, test } from 'node:test';
 
 import { Game } from '../src/rules.js';
 
-import { click_move, open_page, results, start_browser, state, wait_for_state } from './browser.js';
+import { click_move, open_page, replay, results, start_browser, state, wait_for_state } from './browser.js';
 
 let session;
 before(async () => (session = await start_browser()));
@@ -46,17 +46,6 @@ function legal_moves(fen) {
             else moves.push(uci);
         }
     return moves;
-}
-
-// A game's moves replayed under the rules, from the start.
-function replay(uci_moves, fen) {
-    const game = fen ? Game.from_fen(fen).game : Game.standard();
-    for (const uci of uci_moves) {
-        const move = game.move_from_uci(uci);
-        assert.ok(move, `${uci} is legal after ${game.fen()}`);
-        game.play(move);
-    }
-    return game;
 }
 
 test('a whole game at 15 s + 0.1 s: the test plays random legal moves through the board and the engine answers with legal moves on time', async () => {
