@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file of src/ includes a header of a layer above its own. The layers, lowest first:
 # board, movegen, eval, hash, book, search, uci; main.cpp and tools/ may include anything. The only
-# upward edges allowed are the search's reads of the input poll, the game history and the
-# reports (uci/input.h, uci/position.h, uci/reports.h). The input module (uci/input.*), which the
+# upward edges allowed are the search's reads of the input, the game history and the reports
+# (uci/input.h, uci/position.h, uci/reports.h). The input module (uci/input.*), which the
 # search reaches through the poll, includes nothing else of uci/ but its own header and its
 # platform layer, so that no search node is an include away from the command loop.
 #
@@ -57,4 +57,67 @@ END {
         exit 1
     }
     print "check-includes: every include keeps to the layers"
+}'
+
+# No include circle between the compiled modules either (a module is a header with its source
+# files, platform layers included): a circle ties the modules on it into one that cannot be read,
+# tested or changed apart. A header without a source file stands for what it includes.
+find src -mindepth 2 \( -name '*.h' -o -name '*.cpp' \) | sort | awk '
+function module_of(path) {
+    sub(/^src\//, "", path)
+    sub(/\.(h|cpp)$/, "", path)
+    sub(/_(posix|windows|web)$/, "", path)
+    return path
+}
+# The compiled modules that `m` reaches through its includes, header-only ones looked through.
+function reach(m, from,    i, t) {
+    for (i = 1; i <= count[m]; ++i) {
+        t = includes[m, i]
+        if (t == from || (from SUBSEP t) in seen) continue
+        seen[from, t] = 1
+        if (t in compiled) edge[from, t] = 1
+        else reach(t, from)
+    }
+}
+function visit(m, path,    t, n, i, on, circle) {
+    state[m] = 1
+    for (t in compiled) {
+        if (!((m SUBSEP t) in edge)) continue
+        if (state[t] == 1) {
+            n = split(path, on, " -> ")
+            circle = t
+            for (i = n; on[i] != t; --i) circle = on[i] " -> " circle
+            printf "include circle: %s -> %s\n", t, circle
+            bad = 1
+        } else if (state[t] == 0) {
+            visit(t, path " -> " t)
+        }
+    }
+    state[m] = 2
+}
+{
+    file = $0
+    m = module_of(file)
+    if (file ~ /\.cpp$/) compiled[m] = 1
+    while ((getline line < file) > 0) {
+        if (line !~ /^[ \t]*#[ \t]*include[ \t]*"/) continue
+        header = line
+        sub(/^[^"]*"/, "", header)
+        sub(/".*$/, "", header)
+        if (header !~ /\//) continue
+        t = module_of("src/" header)
+        if (t == m) continue
+        includes[m, ++count[m]] = t
+    }
+    close(file)
+    modules[m] = 1
+}
+END {
+    for (m in compiled) reach(m, m)
+    for (m in compiled) if (state[m] == 0) visit(m, m)
+    if (bad) {
+        print "check-includes: the modules above include each other in a circle"
+        exit 1
+    }
+    print "check-includes: no include circle between the modules"
 }'

@@ -12,9 +12,9 @@
 #include "search/control.h"
 #include "search/memory.h"
 #include "search/root.h"
+#include "search/stop_rule.h"
 #include "search/strength.h"
 #include "search/threads.h"
-#include "uci/input.h"
 #include "uci/reports.h"
 
 constinit QUILL_PER_THREAD std::int32_t test_eval = 0;
@@ -77,19 +77,25 @@ template <Colour us> void prepare_root_list(const std::vector<Move>& searchmoves
     reset_best_line(first_legal_move<us>(list));
 }
 
-// One iteration to depth d and its report; returns how long it took, in seconds and never less
-// than 0.01, so that the nodes-per-second figure stays finite.
-double search_iteration(std::uint8_t d, std::uint8_t& mate_found)
+std::int32_t search_root(std::uint8_t d)
 {
-    reset_search_memory();
+    return bitboard.colour_move == white ? root_search_white(d) : root_search_black(d);
+}
+
+// A helper's iteration leaves no report, only its counts, published for the main thread's.
+void publish_iteration(Search_control& control)
+{
+    control.helper_nodes_before += nodes_root + control.nodes;
     nodes_root = 0;
-    search_control.nodes = 0;
-    if (helpers_searching()) search_control.helper_nodes_at_start = helper_nodes();
-    time_start = clock_ms();
+    control.nodes = 0;
+    publish_helper_counts(control.helper, control.helper_nodes_before, positions_visited);
+}
 
-    const std::int32_t score
-        = bitboard.colour_move == white ? root_search_white(d) : root_search_black(d);
-
+// The main thread's report of the iteration to depth d, which began at time_start; returns how
+// long it took, in seconds and never less than 0.01, so that the nodes-per-second figure stays
+// finite.
+double report_iteration(std::uint8_t d, std::int32_t score, std::uint8_t& mate_found)
+{
     double elapsed = static_cast<double>(clock_ms() - time_start) / 1000;
     if (elapsed < 0.01) elapsed = 0.01;
     const u64 own_nodes = nodes_root + search_control.nodes;
@@ -101,6 +107,25 @@ double search_iteration(std::uint8_t d, std::uint8_t& mate_found)
     else
         print_info(iteration_nodes, d, score, elapsed, mate_found);
     return elapsed;
+}
+
+// One iteration to depth d: on the main thread timed and reported (the time it took is
+// returned), on a helper counted.
+double search_iteration(std::uint8_t d, std::uint8_t& mate_found)
+{
+    Search_control& control = search_control;
+    reset_search_memory();
+    nodes_root = 0;
+    control.nodes = 0;
+    if (control.helper != 0) {
+        search_root(d);
+        publish_iteration(control);
+        return 0;
+    }
+    if (helpers_searching()) control.helper_nodes_at_start = helper_nodes();
+    time_start = clock_ms();
+    const std::int32_t score = search_root(d);
+    return report_iteration(d, score, mate_found);
 }
 
 // After the iteration to depth d: the depth limit is reached, or the iteration took longer than
@@ -123,6 +148,7 @@ void prepare_search(const Search_limits& limits)
     compute_hash_key();
     root_hash_key = bitboard.hash_key;
     reset_search_control(limits);
+    if (!limits.ponder) arm_limits(search_control, clock_ms());
 
     if (bitboard.colour_move == white)
         prepare_root_list<white>(limits.searchmoves);
@@ -143,15 +169,27 @@ bool helper_skips(int helper, int depth)
     return (depth + skip_phase[i]) / skip_size[i] % 2 != 0;
 }
 
-// A weaker level keeps the one thread it was calibrated with.
-bool start_helpers_for(const Search_limits& limits, Search_control& control)
+// Every thread's iterations. A helper skips depths in its own pattern and stops only when the
+// main thread stops it; the main thread ends at its limits and keeps what its weaker level
+// needs.
+void deepen(Search_control& control)
 {
-    if (limits.weaker_elo != 0 || thread_count() == 1) return false;
-    share_positions_limit(control);
-    return start_helpers({ bitboard, limits.searchmoves });
+    if (search_limits.depth_limit == 0) return;
+    const int helper = control.helper;
+    std::uint8_t mate_found = 0;
+    for (std::uint8_t d = 1; mate_found == 0 && d <= max_search_depth && control.stop_search == 0;
+         ++d) {
+        if (helper != 0 && helpers_told_to_stop()) break;
+        if (helper != 0 && helper_skips(helper, d)) continue;
+        const double elapsed = search_iteration(d, mate_found);
+        if (helper != 0) continue;
+        if (control.stop_search == 0) {
+            control.completed_depth = d;
+            if (search_limits.weaker_elo != 0) remember_completed_lines();
+        }
+        if (is_last_iteration(d, elapsed)) break;
+    }
 }
-
-} // namespace
 
 void helper_deepening(const Helper_search& search, int helper)
 {
@@ -164,29 +202,18 @@ void helper_deepening(const Helper_search& search, int helper)
     search_control.helper_nodes_before = 0;
     positions_visited = 0;
     start_helper_polls(search_control);
-    for (int d = 1; d <= max_search_depth; ++d) {
-        if (search_control.stop_search != 0 || helpers_told_to_stop()) break;
-        if (helper_skips(helper, d)) continue;
-        reset_search_memory();
-        nodes_root = 0;
-        search_control.nodes = 0;
-        const auto depth = static_cast<std::uint8_t>(d);
-        if (bitboard.colour_move == white)
-            root_search_white(depth);
-        else
-            root_search_black(depth);
-        search_control.helper_nodes_before += nodes_root + search_control.nodes;
-        nodes_root = 0;
-        search_control.nodes = 0;
-        publish_helper_counts(helper, search_control.helper_nodes_before, positions_visited);
-    }
+    deepen(search_control);
 }
 
-u64 helper_nodes_in_iteration(const Search_control& control)
+// A weaker level keeps the one thread it was calibrated with.
+bool start_helpers_for(const Search_limits& limits, Search_control& control)
 {
-    if (control.helper != 0 || !helpers_searching()) return 0;
-    return helper_nodes() - control.helper_nodes_at_start;
+    if (limits.weaker_elo != 0 || thread_count() == 1) return false;
+    share_positions_limit(control);
+    return start_helpers({ bitboard, limits.searchmoves }, helper_deepening);
 }
+
+} // namespace
 
 void iterative_deepening(const Search_limits& limits)
 {
@@ -194,19 +221,7 @@ void iterative_deepening(const Search_limits& limits)
     Search_control& control = search_control;
     const Search_limits& own = search_limits;
     const bool helpers = start_helpers_for(own, control);
-
-    std::uint8_t mate_found = 0;
-    if (own.depth_limit != 0) {
-        for (std::uint8_t d = 1;
-             mate_found == 0 && d <= max_search_depth && control.stop_search == 0; ++d) {
-            const double elapsed = search_iteration(d, mate_found);
-            if (control.stop_search == 0) {
-                control.completed_depth = d;
-                if (own.weaker_elo != 0) remember_completed_lines();
-            }
-            if (is_last_iteration(d, elapsed)) break;
-        }
-    }
+    deepen(control);
 
     // The helpers' work ends with the main thread's: what remains is waiting for the GUI.
     if (helpers) tell_helpers_to_stop();

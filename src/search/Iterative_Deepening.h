@@ -16,12 +16,5 @@ void prepare_search(const Search_limits& limits = {});
 // Runs one "go": iterations, "info" after each, then "bestmove".
 void iterative_deepening(const Search_limits& limits);
 
-// A helper's search (search/threads.h): the same iterations on its own copy of the position,
-// silent, until the main thread stops it or the deepest iteration is done.
-struct Helper_search;
-void helper_deepening(const Helper_search& search, int helper);
-
-// The nodes the helpers counted since the main thread's iteration began; 0 on a helper.
-u64 helper_nodes_in_iteration(const Search_control& control);
 void Test_Deepening(std::int32_t eval, u64 key);
 void test_best_move(u64 key);

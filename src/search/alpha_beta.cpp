@@ -12,7 +12,7 @@
 #include "search/memory.h"
 #include "search/move_picker.h"
 #include "search/quiescence.h"
-#include "uci/input.h"
+#include "search/stop_rule.h"
 #include "uci/position.h"
 
 constinit QUILL_PER_THREAD Move_list move_lists[ply_slots] {};

@@ -64,7 +64,6 @@ struct Search_control {
     std::uint16_t poll_count;
     std::uint8_t stop_search;
     u64 nodes;
-    char input_line[65536];
     std::uint8_t null_move_allowed;
     double time_max;
     Move_list root_list;
@@ -112,28 +111,10 @@ extern constinit QUILL_PER_THREAD u64 path_keys[ply_slots];
 extern u64 nodes_searched;
 extern constinit QUILL_PER_THREAD u64 positions_visited;
 
-// A search that has not begun, with these limits: nothing counted, no stop, no poll yet, its
-// limits armed unless it ponders; the path holds the position on the board at ply 0 and small
-// distinct values that no real key will equal above it.
+// A search that has not begun, with these limits: nothing counted, no stop, no poll yet, no
+// limit armed (search/stop_rule.h arms them); the path holds the position on the board at ply 0 and
+// small distinct values that no real key will equal above it.
 void reset_search_control(const Search_limits& limits);
-
-// The one place the limits become what the poll checks, counted from `start_ms` (a clock_ms()
-// reading): the cut of an iteration that runs too long, the whole search's deadline and its node
-// limit. At the start of a search, and at "ponderhit" for one that pondered until then.
-void arm_limits(Search_control& control, std::int64_t start_ms);
-
-// "ponderhit": the search becomes the normal one, its clock started now; a search already as
-// deep as its go line asked stops at once.
-void end_pondering(Search_control& control);
-
-// With helpers about to search (or searching, at "ponderhit"), "go nodes" limits the positions
-// of all threads: the limit as just armed becomes the budget they all draw from
-// (search/threads.h), and the main thread's own limit its first portion, taken before any helper
-// runs, so that the thread whose line is played holds its share whatever the helpers' speed.
-void share_positions_limit(Search_control& control);
-// A thread's first portion (its limit 0, or its count) or, at the end of one, the next; a stop
-// once the budget is spent.
-void take_positions_portion(Search_control& control);
 
 // Elapsed real time in milliseconds since the program started.
 std::int64_t clock_ms();

@@ -8,7 +8,7 @@
 #include "movegen/generate.h"
 #include "search/control.h"
 #include "search/memory.h"
-#include "uci/input.h"
+#include "search/stop_rule.h"
 
 constinit QUILL_PER_THREAD Move_list quiescence_lists[ply_slots] {};
 

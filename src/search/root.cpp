@@ -11,10 +11,10 @@
 #include "board/side.h"
 #include "hash/hash.h"
 #include "movegen/check.h"
-#include "search/Iterative_Deepening.h"
 #include "search/alpha_beta.h"
 #include "search/control.h"
 #include "search/memory.h"
+#include "search/stop_rule.h"
 #include "uci/reports.h"
 
 namespace {

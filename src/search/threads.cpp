@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-#include "search/Iterative_Deepening.h"
 #include "search/thread_limit.h"
 
 namespace {
@@ -30,12 +30,11 @@ struct Pool {
     std::vector<std::thread> threads;
     std::unique_ptr<Published_counts[]> counts;
     Helper_search search;
+    Helper_routine routine = nullptr;
     std::uint64_t search_number = 0;
     int searching = 0;
     bool ending = false;
     std::atomic<bool> stop { false };
-    std::atomic<bool> budget_open { false };
-    std::atomic<u64> positions_left { 0 };
 };
 
 Pool& pool()
@@ -55,14 +54,16 @@ void helper_main(int helper, std::uint64_t done)
     Pool& p = pool();
     for (;;) {
         Helper_search search;
+        Helper_routine routine = nullptr;
         {
             std::unique_lock lock(p.mutex);
             p.wake.wait(lock, [&] { return p.ending || p.search_number != done; });
             if (p.ending) return;
             done = p.search_number;
             search = p.search;
+            routine = p.routine;
         }
-        helper_deepening(search, helper);
+        routine(search, helper);
         {
             std::lock_guard lock(p.mutex);
             --p.searching;
@@ -93,13 +94,14 @@ void set_thread_count(int count)
         p.threads.emplace_back(helper_main, helper, p.search_number);
 }
 
-bool start_helpers(const Helper_search& search)
+bool start_helpers(const Helper_search& search, Helper_routine routine)
 {
     if (helper_count == 0) return false;
     Pool& p = pool();
     {
         std::lock_guard lock(p.mutex);
         p.search = search;
+        p.routine = routine;
         p.stop.store(false, std::memory_order_relaxed);
         for (int i = 0; i < helper_count; ++i) {
             p.counts[i].nodes.store(0, std::memory_order_relaxed);
@@ -163,33 +165,11 @@ u64 helper_positions()
     return total;
 }
 
-void open_positions_budget(u64 positions)
-{
-    Pool& p = pool();
-    p.positions_left.store(positions, std::memory_order_relaxed);
-    p.budget_open.store(positions != 0, std::memory_order_release);
-}
-
-bool positions_budget_open() { return pool().budget_open.load(std::memory_order_acquire); }
-
-u64 draw_positions()
-{
-    std::atomic<u64>& left = pool().positions_left;
-    u64 seen = left.load(std::memory_order_relaxed);
-    // Portions shrink with what is left, so that no thread holds much of it when the end nears.
-    const u64 parts = 2 * static_cast<u64>(thread_count());
-    for (;;) {
-        if (seen == 0) return 0;
-        const u64 portion = std::max<u64>(seen / parts, 1);
-        if (left.compare_exchange_weak(seen, seen - portion, std::memory_order_relaxed))
-            return portion;
-    }
-}
-
 bool helpers_told_to_stop() { return pool().stop.load(std::memory_order_relaxed); }
 
 void publish_helper_counts(int helper, u64 nodes, u64 positions)
 {
+    assert(helper >= 1 && helper <= helper_count);
     Published_counts& counts = pool().counts[helper - 1];
     counts.nodes.store(nodes, std::memory_order_relaxed);
     counts.positions.store(positions, std::memory_order_relaxed);

@@ -26,8 +26,12 @@ struct Helper_search {
     std::vector<Move> searchmoves;
 };
 
-// Wakes every helper on `search` (false, doing nothing, without helpers) and returns at once.
-bool start_helpers(const Helper_search& search);
+// What a helper runs on each search it is woken for, as the `helper`-th helper.
+using Helper_routine = void (*)(const Helper_search& search, int helper);
+
+// Wakes every helper to run `routine` on `search` (false, doing nothing, without helpers) and
+// returns at once.
+bool start_helpers(const Helper_search& search, Helper_routine routine);
 
 // The end of the helpers' search: told when the main thread's own search ends, waited for once
 // its "bestmove" is written, so that the GUI's clock never pays for the helpers' way out; before
@@ -45,17 +49,6 @@ void end_threads();
 // reports count them, and positions as the node limit counts them.
 u64 helper_nodes();
 u64 helper_positions();
-
-// "go nodes" with helpers: one budget of positions for every thread, which each draws from in
-// portions, so that the total holds however unequal the threads' speeds (a main thread slowed
-// by its input or its reports must not leave the helpers to run on past the limit). Opened (0:
-// no limit, closed) by the main thread before it wakes the helpers, so that each takes its first
-// portion before its first node, or at "ponderhit", when each takes it as it next hears from the
-// main thread.
-void open_positions_budget(u64 positions);
-bool positions_budget_open();
-// A portion of what is left; 0 once the budget is spent.
-u64 draw_positions();
 
 // The helper's side: told to stop? And its counts made visible to the main thread.
 bool helpers_told_to_stop();

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "search/control.h"
 #include "uci/standard_input.h"
 
 inline constexpr std::size_t max_line_length = 65533;
@@ -33,37 +32,13 @@ extern bool input_ended;
 // The oldest line that arrived during a search and waits to be carried out after it, if any.
 bool take_pending_line(std::string& line);
 
-inline constexpr std::uint16_t polls_skipped = 50000;
+// What a line read during a search asks of it. "stop" and the end of input (the GUI has gone)
+// are a stop; "ponderhit" counts only while the search ponders; every other line but "isready"
+// and "quit" is kept for after the search (take_pending_line), and an overlong one is dropped.
+enum class Heard { nothing, stop, ponderhit, quit, isready };
 
-// The node limit passed by this thread: the search stops, unless several threads search and
-// their budget has more to give.
-void reach_positions_limit(Search_control& control);
+// Reads one line, blocking until it is there, and says what it asks.
+Heard hear_line(bool pondering);
 
-// A helper hears the main thread every few hundred nodes from its very first, and joins an open
-// node budget before it: one whose first stretch went unheard ran far past a small "go nodes",
-// and kept the main thread waiting on it after its "bestmove".
-void start_helper_polls(Search_control& control);
-
-// The slow part of the poll: reads a waiting line, checks the clock, starts the count again.
-void look_at_input_and_clock(Search_control& control);
-
-// Called on every entry of a white full-width node and of every quiescence node; checks the node
-// limit on every call, the input and the clock on one call in 50001. Inline, since nearly every
-// call ends at the count.
-inline void poll_input(Search_control& control)
-{
-    // Checked on every call, so a node-limited search ends at the same node on every run.
-    if (control.positions_limit != 0 && positions_visited > control.positions_limit)
-        reach_positions_limit(control);
-    if (control.poll_count <= polls_skipped) {
-        ++control.poll_count;
-        return;
-    }
-    look_at_input_and_clock(control);
-}
-
-// For analysis that finished before "stop", and a ponder search that finished before
-// "ponderhit": reads lines, blocking, until "stop", the end of input, or (for the ponder search
-// of a go line that was not "infinite") "ponderhit"; "isready" and "quit" are answered as during
-// the search.
-void wait_for_stop(Search_control& control);
+// The line hear_line read last.
+extern char input_line[line_buffer_size];

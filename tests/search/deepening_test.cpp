@@ -8,6 +8,7 @@
 #include "search/Iterative_Deepening.h"
 #include "search/alpha_beta.h"
 #include "search/root.h"
+#include "search/stop_rule.h"
 #include "search_fixture.h"
 #include "support/referee.h"
 #include "support/search_output.h"
