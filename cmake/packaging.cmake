@@ -36,6 +36,7 @@ if(NOT WIN32 AND NOT EMSCRIPTEN)
         DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/README.md
             ${CMAKE_CURRENT_SOURCE_DIR}/packaging/quill.6.in
             ${CMAKE_CURRENT_SOURCE_DIR}/cmake/make-manual-page.cmake
+            ${CMAKE_CURRENT_SOURCE_DIR}/cmake/readme-options.cmake
         COMMENT "Making the manual page quill.6"
         VERBATIM)
     add_custom_target(quill-manual ALL DEPENDS ${QUILL_MANUAL})
@@ -110,15 +111,52 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER
     "Quill developers <maintainers@users.noreply.c-seed-f816f534.example>")
 # dpkg-shlibdeps reads the programs' shared libraries and gives the Depends line.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Under the summary line (CPACK_PACKAGE_DESCRIPTION_SUMMARY), what "apt show" gives in full.
+# Under the summary line (CPACK_PACKAGE_DESCRIPTION_SUMMARY), what "apt show" gives in full. The
+# options are the README's table, as in the manual page: each with the first words of what it
+# does, in lines that apt shows as they are (a leading blank) and that fit 80 columns.
+include(cmake/readme-options.cmake)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
+
+# `text` as lines of at most `width` columns, the first after `first`, the others after `rest`.
+function(wrap_words text width first rest result)
+    string(REPLACE " " ";" words "${text}")
+    set(wrapped "")
+    set(line "${first}")
+    set(line_empty TRUE)
+    foreach(word IN LISTS words)
+        string(LENGTH "${line} ${word}" length)
+        if(line_empty)
+            string(APPEND line "${word}")
+            set(line_empty FALSE)
+        elseif(length GREATER width)
+            string(APPEND wrapped "${line}\n")
+            set(line "${rest}${word}")
+        else()
+            string(APPEND line " ${word}")
+        endif()
+    endforeach()
+    set(${result} "${wrapped}${line}" PARENT_SCOPE)
+endfunction()
+
+read_readme_options(${CMAKE_CURRENT_SOURCE_DIR}/README.md)
+set(QUILL_DEBIAN_OPTIONS "")
+foreach(row RANGE 1 ${README_OPTION_COUNT})
+    # The first clause, without Markdown's marks; CPack writes the text into a CMake file of its
+    # own without escaping it, so double quotes become single ones.
+    string(REGEX REPLACE "(;|,| \\().*$" "" what "${README_OPTION_${row}_WHAT}")
+    string(REGEX REPLACE "[`*]" "" what "${what}")
+    string(REPLACE "\"" "'" what "${what}")
+    # CPack puts one blank before every line; one more makes apt show it as it is.
+    wrap_words("${README_OPTION_${row}_NAME}: ${what}" 78 " - " "   " item)
+    string(APPEND QUILL_DEBIAN_OPTIONS "${item}\n")
+endforeach()
+
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quill plays chess and analyses positions through any chess GUI that speaks
 UCI (Arena, Cute Chess, BanksiaGUI, Scid vs. PC and others): the GUI starts
 the program /usr/games/quill and drives it over standard input and output.
 .
-Options: a transposition table of up to 1 GB, several best lines (MultiPV),
-pondering, a move overhead and a share of the clock for time controls,
-weaker levels (UCI_LimitStrength and UCI_Elo) and Polyglot opening books.
-
+Its options (man quill tells each in full):
+@QUILL_DEBIAN_OPTIONS@.
 @QUILL_DEBIAN_MODERN@The tools quill-perft, quill-bench and quill-eval count move paths, give the
 engine's node-count signature and print the static evaluation.")
 if(TARGET quill-modern)

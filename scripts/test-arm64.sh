@@ -7,9 +7,10 @@
 # date. Anything missing is an error, never a skip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib/protocol-suites.sh
+source scripts/lib/protocol-suites.sh
 trap 'echo "test-arm64: failed at line $LINENO" >&2' ERR
 
-jobs=$(nproc)
 root=$PWD
 started=$SECONDS
 emulator=qemu-aarch64-static
@@ -61,11 +62,7 @@ for fen in "${perft_positions[@]}"; do
 done
 echo "perft: the arm64 quill-perft and the Linux one agree on ${#perft_positions[@]} positions"
 
-# Every protocol suite (the soak stays out, as in the quick Linux run), expecting the same bytes
-# as from the Linux engine: the harness starts the engine through the emulator.
-export QUILL_ENGINE_COMMAND="$emulator $root/build-arm64/quill"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 --no-tests=error \
-    -L '^protocol$'
-unset QUILL_ENGINE_COMMAND
+# The protocol suites, the engine started through the emulator.
+run_protocol_suites 600 "$emulator $root/build-arm64/quill"
 
 echo "arm64 tests passed (build $((build_done - started)) s, tests $((SECONDS - build_done)) s)"

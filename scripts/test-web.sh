@@ -7,10 +7,11 @@
 # this script brings up to date. Anything missing is an error, never a skip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib/protocol-suites.sh
+source scripts/lib/protocol-suites.sh
 trap 'echo "test-web: failed at line $LINENO" >&2' ERR
 
 root=$PWD
-jobs=$(nproc)
 started=$SECONDS
 
 fail() {
@@ -39,12 +40,11 @@ cmake --build --preset release
 # Every protocol suite but the soak, expecting the native engine's bytes, through the host. The
 # opening book's suite stays out: the engine in a browser tab has no file system to read a book
 # from, and the page offers none.
-export QUILL_ENGINE_COMMAND="node $root/tests/web/engine-host.mjs $root/build-web/quill.js"
 # The browser build searches with one thread: its Threads option offers 1.
 export QUILL_ENGINE_MAX_THREADS=1
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 --no-tests=error \
-    -L '^protocol$' -E '^OwnBook\.'
-unset QUILL_ENGINE_COMMAND QUILL_ENGINE_MAX_THREADS
+run_protocol_suites 600 "node $root/tests/web/engine-host.mjs $root/build-web/quill.js" \
+    -E '^OwnBook\.'
+unset QUILL_ENGINE_MAX_THREADS
 engine_done=$SECONDS
 
 # The page's own tests: type checks, the Node tests of its rules and parsers, both builds (the

@@ -7,9 +7,10 @@
 # error, never a skip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib/protocol-suites.sh
+source scripts/lib/protocol-suites.sh
 trap 'echo "test-windows: failed at line $LINENO" >&2' ERR
 
-jobs=$(nproc)
 root=$PWD
 started=$SECONDS
 
@@ -74,14 +75,9 @@ build_done=$SECONDS
 # same bytes as from the Linux engine: all of them reach the engine only through the harness's
 # engine command. Under wine every one-byte read of the engine is a round trip to the wine
 # server (a line of 65533 bytes takes seconds), hence the generous time limit per test.
-export QUILL_ENGINE_COMMAND="wine $host $root/build-windows/quill.exe"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900 --no-tests=error \
-    -L '^protocol$'
+run_protocol_suites 900 "wine $host $root/build-windows/quill.exe"
 # The engine for processors with AVX2: the searches through the same host.
-export QUILL_ENGINE_COMMAND="wine $host $root/build-windows/quill-modern.exe"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900 --no-tests=error \
-    -L '^protocol$' -R 'SearchProtocol'
-unset QUILL_ENGINE_COMMAND
+run_protocol_suites 900 "wine $host $root/build-windows/quill-modern.exe" -R 'SearchProtocol'
 
 python3 tests/windows/console_test.py build-windows/quill.exe
 

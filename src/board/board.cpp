@@ -225,17 +225,22 @@ bool fen_is_chess960(const std::string& text)
     return !standard;
 }
 
-Move_text king_takes_rook_text(Move m)
+int king_takes_rook_destination(Move m)
 {
-    Move_text t = move_text(m);
     const int kind = move_kind(m);
-    if (kind != castle_queen_side && kind != castle_king_side) return t;
+    if (kind != castle_queen_side && kind != castle_king_side) return move_to(m);
     // Castling starts on the mover's back rank, which names the side.
     const int from = move_from(m);
     const Colour side = rank_of(from) == 0 ? white : black;
-    const Wing wing = kind == castle_king_side ? king_side : queen_side;
-    t.chars[2] = static_cast<char>('a' + bitboard.castling_rook_file[side][wing]);
-    t.chars[3] = static_cast<char>('1' + rank_of(from));
+    return 8 * rank_of(from) + bitboard.castling_rook_file[side][castling_wing(kind)];
+}
+
+Move_text king_takes_rook_text(Move m)
+{
+    Move_text t = move_text(m);
+    const int to = king_takes_rook_destination(m);
+    t.chars[2] = static_cast<char>('a' + file_of(to));
+    t.chars[3] = static_cast<char>('1' + rank_of(to));
     return t;
 }
 

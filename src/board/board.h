@@ -9,6 +9,9 @@
 
 enum Wing : std::uint8_t { queen_side = 0, king_side = 1 };
 
+// The wing a castling move (castle_queen_side or castle_king_side) castles on.
+constexpr Wing castling_wing(int kind) { return kind == castle_king_side ? king_side : queen_side; }
+
 // Every piece is kept twice: as sets per colour and type, and as a per-square type table.
 struct Board {
     u64 all_piece;
@@ -73,6 +76,8 @@ bool fen_is_chess960(const std::string& text);
 // Move text with castling as the king taking its own rook (e1h1), as Chess960 interfaces read
 // and write it; every other move as move_text writes it. The rook's file comes from the board.
 Move_text king_takes_rook_text(Move m);
+// The square that text names last: the rook's for castling, the move's destination otherwise.
+int king_takes_rook_destination(Move m);
 
 // Snapshot of the first 18 board fields, for proving that a search left the board untouched.
 struct Test_bitboard {

@@ -80,8 +80,6 @@ void move_castling_pieces(int king_from, int king_to, int rook_from, int rook_to
     toggle<us>(rook, rook_to);
 }
 
-constexpr Wing wing_of(int kind) { return kind == castle_king_side ? king_side : queen_side; }
-
 void record_undo(std::uint8_t ply)
 {
     const Board& b = bitboard;
@@ -123,7 +121,7 @@ template <Colour us> void play(std::uint8_t ply, const Move_list& list, std::uin
     }
     case castle_queen_side:
     case castle_king_side: {
-        const Wing wing = wing_of(kind);
+        const Wing wing = castling_wing(kind);
         move_castling_pieces<us>(
             from, to, castling_rook_square<us>(wing), castled_rook_square<us>(wing));
         S::castling_queen() = 0;
@@ -241,7 +239,7 @@ template <Colour us> void take_back(std::uint8_t ply, const Move_list& list, std
     case castle_queen_side:
     case castle_king_side: {
         restore_own_rights<us>(r);
-        const Wing wing = wing_of(kind);
+        const Wing wing = castling_wing(kind);
         move_castling_pieces<us>(
             to, from, castled_rook_square<us>(wing), castling_rook_square<us>(wing));
         break;

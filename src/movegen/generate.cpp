@@ -267,39 +267,6 @@ template <Colour us> void generate_quiet_for(Move_list& list)
     generate_pawn_pushes<us>(list);
 }
 
-// The rays that lead from a back-rank square onto the board, in the order they are looked at.
-template <Colour attacker> struct Back_rank_rays;
-template <> struct Back_rank_rays<white> {
-    static constexpr Ray orthogonal[] { west, south, east };
-    static constexpr Ray diagonal[] { south_west, south_east };
-};
-template <> struct Back_rank_rays<black> {
-    static constexpr Ray orthogonal[] { north, west, east };
-    static constexpr Ray diagonal[] { north_east, north_west };
-};
-
-// Castling-square test for a square of the mover's back rank; rays leading off the board from
-// that rank are not looked at, which is sound for c1..g1 and c8..g8 only.
-template <Colour attacker> std::uint8_t back_rank_square_attacked(int q)
-{
-    using A = Side<attacker>;
-    const std::uint8_t* names = A::names();
-    const u64* pieces = A::pieces();
-    for (const Ray& ray : Back_rank_rays<attacker>::orthogonal) {
-        const int b = nearest_blocker(ray, q, bitboard.all_piece);
-        if (b >= 0 && (names[b] == rook || names[b] == queen)) return names[b];
-    }
-    for (const Ray& ray : Back_rank_rays<attacker>::diagonal) {
-        const int b = nearest_blocker(ray, q, bitboard.all_piece);
-        if (b >= 0 && (names[b] == bishop || names[b] == queen)) return names[b];
-    }
-    if (knight_attacks[q] & pieces[knight]) return knight;
-    if (king_attacks[q] & pieces[king]) return king;
-    const int behind = q - A::forward;
-    if (names[behind + 1] == pawn || names[behind - 1] == pawn) return pawn;
-    return 0;
-}
-
 } // namespace
 
 void generate_captures_white(Move_list& list) { generate_captures_for<white>(list); }
@@ -316,13 +283,4 @@ void generate_all_moves(Move_list& list)
         generate_captures_black(list);
         generate_quiet_black(list);
     }
-}
-
-std::uint8_t square_attacked_by_black(int square)
-{
-    return back_rank_square_attacked<black>(square);
-}
-std::uint8_t square_attacked_by_white(int square)
-{
-    return back_rank_square_attacked<white>(square);
 }

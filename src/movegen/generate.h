@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "board/types.h"
 #include "movegen/move_list.h"
 
@@ -14,10 +12,6 @@ void generate_quiet_black(Move_list& list);
 
 // Captures then quiet moves of the side to move on the board.
 void generate_all_moves(Move_list& list);
-
-// Castling-square tests, sound only for c1..g1 and c8..g8 respectively.
-std::uint8_t square_attacked_by_black(int square);
-std::uint8_t square_attacked_by_white(int square);
 
 template <Colour us> void generate_captures(Move_list& list)
 {

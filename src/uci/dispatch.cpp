@@ -1,13 +1,13 @@
 #include "uci/dispatch.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "board/board.h"
 #include "board/keys.h"
 #include "hash/hash.h"
 #include "search/threads.h"
+#include "uci/end_program.h"
 #include "uci/go.h"
 #include "uci/input.h"
 #include "uci/options.h"
@@ -59,9 +59,7 @@ void uci_dispatch(const std::string& line)
     } else if (command_is(line, "ponderhit")) {
         // The search it was meant for has already answered: nothing left to do.
     } else if (command_is(line, "quit")) {
-        end_threads();
-        hash_table.delete_hash();
-        std::exit(1);
+        end_program(1);
     } else {
         std::fputs("WARNING ! Unknown command\n", stdout);
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 
 #include "board/board.h"
@@ -10,7 +9,7 @@
 #include "movegen/generate.h"
 #include "search/Iterative_Deepening.h"
 #include "search/strength.h"
-#include "search/threads.h"
+#include "uci/end_program.h"
 #include "uci/number.h"
 #include "uci/options.h"
 #include "uci/own_book.h"
@@ -159,9 +158,7 @@ void check_go(const Search_limits& limits)
         || limits.ponder)
         return;
     std::fputs("Quill: illegal go command. I am terminated.\n", stdout);
-    end_threads();
-    hash_table.delete_hash();
-    std::exit(1);
+    end_program(1);
 }
 
 double safety_margin(double seconds) { return std::min(max_margin, seconds / 10); }
@@ -211,6 +208,5 @@ void go_command(const std::string& line)
     ++hash_table.hash_age;
     limits.multipv = engine_options.multipv;
     if (engine_options.limit_strength) weaken(limits, engine_options.elo);
-    set_thread_count(engine_options.threads);
     iterative_deepening(limits);
 }

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <iterator>
 #include <sstream>
 #include <type_traits>
 #include <variant>
@@ -13,50 +12,64 @@
 #include "hash/hash.h"
 #include "search/strength.h"
 #include "search/thread_limit.h"
+#include "search/threads.h"
 #include "uci/number.h"
+#include "uci/own_book.h"
 
 Engine_options engine_options;
 
 namespace {
 
-// The table size, which keeps its own reading of the whole line: it is older than this table, and
-// also takes the lines that name no option of it.
+// The table size (Engine_options::hash_megabytes), which keeps its own reading of the whole line:
+// it is older than this table, and also takes the lines that name no option of it.
 struct Table_size { };
-using Button_action = void (*)();
+struct Button { };
 
 // What an option sets, and so its type: a field of Engine_options (an int is a spin, a bool a
-// check, a string a string), a button's action, or the table size (a spin).
+// check, a string a string), the table size (a spin), or nothing (a button).
 using Target = std::variant<int Engine_options::*, bool Engine_options::*,
-    std::string Engine_options::*, Button_action, Table_size>;
+    std::string Engine_options::*, Table_size, Button>;
+
+// What follows once a line has set the option, to any value, the one it had included. An option
+// without one is read by its module when it acts.
+using Action = void (*)();
 
 struct Option {
     const char* name;
     Target target;
+    Action on_set = nullptr;
     // The range of a spin.
     int min = 0;
     int max = 0;
 };
 
-void press_clear_hash() { clear_table_for_new_game(); }
+void resize_table()
+{
+    hash_table.resize_hash(static_cast<std::uint16_t>(engine_options.hash_megabytes));
+    hash_table.clear_hash();
+}
+
+// Setoption lines wait for the end of a search, so the pool never changes under one.
+void resize_pool() { set_thread_count(engine_options.threads); }
 
 // In the order the "uci" reply announces them.
 const Option options[] = {
-    { "Hash", Table_size {}, least_hash_megabytes, most_hash_megabytes },
-    { "Threads", &Engine_options::threads, 1, max_threads },
-    { "MultiPV", &Engine_options::multipv, 1, 256 },
-    { "Clear Hash", press_clear_hash },
+    { "Hash", Table_size {}, resize_table, least_hash_megabytes, most_hash_megabytes },
+    { "Threads", &Engine_options::threads, resize_pool, 1, max_threads },
+    { "MultiPV", &Engine_options::multipv, nullptr, 1, 256 },
+    { "Clear Hash", Button {}, clear_table_for_new_game },
     { "Ponder", &Engine_options::ponder },
-    { "Move Overhead", &Engine_options::move_overhead_ms, 0, 5000 },
-    { "Slow Mover", &Engine_options::slow_mover_percent, 10, 1000 },
+    { "Move Overhead", &Engine_options::move_overhead_ms, nullptr, 0, 5000 },
+    { "Slow Mover", &Engine_options::slow_mover_percent, nullptr, 10, 1000 },
     { "UCI_LimitStrength", &Engine_options::limit_strength },
-    { "UCI_Elo", &Engine_options::elo, weakest_elo, strongest_elo },
-    { "OwnBook", &Engine_options::own_book },
-    { "Book File", &Engine_options::book_file },
+    { "UCI_Elo", &Engine_options::elo, nullptr, weakest_elo, strongest_elo },
+    { "OwnBook", &Engine_options::own_book, forget_book },
+    { "Book File", &Engine_options::book_file, forget_book },
     { "UCI_Chess960", &Engine_options::chess960 },
 };
 
-// How many setoption lines have set each option, row by row.
-std::uint32_t times_set_by_row[std::size(options)] = {};
+// A line that names no option is the table size's to read: Hash, the first row.
+const Option& table_size_option = options[0];
 
 template <typename... Handlers> struct Overloaded : Handlers... {
     using Handlers::operator()...;
@@ -79,8 +92,8 @@ std::string type_and_default(const Target& target)
             const std::string& text = defaults.*field;
             return "string default " + (text.empty() ? "<empty>" : text);
         },
-        [](Button_action) { return std::string("button"); },
-        [](Table_size) { return "spin default " + std::to_string(least_hash_megabytes); },
+        [](Table_size) { return "spin default " + std::to_string(defaults.hash_megabytes); },
+        [](Button) { return std::string("button"); },
     };
     return std::visit(describe, target);
 }
@@ -149,17 +162,10 @@ int text_to_int(const char* text)
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-void set_table_size(const std::string& line)
-{
-    const std::uint16_t megabytes = parse_hash_value(line);
-    if (megabytes == 0) return;
-    hash_table.resize_hash(megabytes);
-    hash_table.clear_hash();
-}
-
 // Sets the option from the value of the line; false, with nothing set, for a value the option
 // cannot take. A number is clamped into the range; a check is true or false in any case; a string
-// is the value's words, or empty for none or "<empty>"; a button takes any value.
+// is the value's words, or empty for none or "<empty>"; the table size is no size for 0; a button
+// takes any value.
 bool set_value(const Option& option, const std::string& line, bool has_value, std::string value)
 {
     const Overloaded set {
@@ -180,25 +186,15 @@ bool set_value(const Option& option, const std::string& line, bool has_value, st
             engine_options.*field = !has_value || value == "<empty>" ? "" : value;
             return true;
         },
-        [](Button_action action) {
-            action();
-            return true;
-        },
         [&](Table_size) {
-            set_table_size(line);
+            const std::uint16_t megabytes = parse_hash_value(line);
+            if (megabytes == 0) return false;
+            engine_options.hash_megabytes = std::clamp<int>(megabytes, option.min, option.max);
             return true;
         },
+        [](Button) { return true; },
     };
     return std::visit(set, option.target);
-}
-
-template <typename Field> std::uint32_t times_set_of(Field field)
-{
-    for (std::size_t row = 0; row < std::size(options); ++row) {
-        const Field* target = std::get_if<Field>(&options[row].target);
-        if (target != nullptr && *target == field) return times_set_by_row[row];
-    }
-    return 0;
 }
 
 } // namespace
@@ -231,18 +227,11 @@ void set_option(const std::string& line)
     std::string name;
     std::string value;
     bool has_value = false;
-    const Option* option
+    const Option* named
         = split_setoption(line, name, value, has_value) ? find_option(name) : nullptr;
-    if (option == nullptr) {
-        set_table_size(line);
-        return;
-    }
-    if (set_value(*option, line, has_value, value)) ++times_set_by_row[option - options];
+    const Option& option = named != nullptr ? *named : table_size_option;
+    if (set_value(option, line, has_value, value) && option.on_set != nullptr) option.on_set();
 }
-
-std::uint32_t times_set(bool Engine_options::*field) { return times_set_of(field); }
-
-std::uint32_t times_set(std::string Engine_options::*field) { return times_set_of(field); }
 
 void clear_table_for_new_game()
 {

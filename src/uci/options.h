@@ -3,11 +3,17 @@
 #include <cstdint>
 #include <string>
 
+#include "hash/hash.h"
+
 // What the GUI's options set, read by the commands that use them. The initialisers are the
 // defaults the "uci" reply announces, and they leave every search exactly as it is without the
 // options.
 struct Engine_options {
-    // Threads searching a position (Lazy SMP); the threads follow it at the next search.
+    // The transposition table's size in megabytes, as "setoption" last set it ("uci" starts the
+    // table afresh at the least size).
+    int hash_megabytes = least_hash_megabytes;
+    // Threads searching a position (Lazy SMP); a value set during a search is kept for after it
+    // with the rest of the line, so the pool never changes under a search.
     int threads = 1;
     int multipv = 1;
     // "bestmove" names the reply it expects, for the GUI to ponder on.
@@ -36,14 +42,10 @@ void print_option_lines();
 
 // "setoption name NAME [value VALUE]": the name matched without regard to case or the blanks
 // between its words. Hash, and any name that is not an option, keep the table size's own
-// reading of the line; a value an option cannot take is ignored.
+// reading of the line; a value an option cannot take is ignored. A value that is set, the one
+// the option had included, takes effect at once: Hash resizes the table, Threads the pool of
+// search threads, OwnBook and Book File make the book be read afresh, Clear Hash clears.
 void set_option(const std::string& line);
-
-// How many setoption lines have set the option of this field, to any value, the one it had
-// included: a module that keeps what it made of an option (the book, its file) starts again when
-// the count moves, so a GUI can have a mended file read again by naming it again.
-std::uint32_t times_set(bool Engine_options::*field);
-std::uint32_t times_set(std::string Engine_options::*field);
 
 // The megabytes that a setoption line asks for the table, 0 when it asks for none: the number
 // one character after "Hash value" wherever that stands, so "Hash value64" reads 4.

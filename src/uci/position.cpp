@@ -67,9 +67,7 @@ void record_key(int moves_played)
 // The square the text of a move names last: the rook's for castling read as the king taking it.
 int named_destination(Move m)
 {
-    if (!engine_options.chess960) return move_to(m);
-    const Move_text t = uci_move_text(m);
-    return square_from_text(t.chars[2], t.chars[3]);
+    return engine_options.chess960 ? king_takes_rook_destination(m) : move_to(m);
 }
 
 } // namespace

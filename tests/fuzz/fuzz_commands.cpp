@@ -21,6 +21,7 @@
 //   build-fuzz/tests/fuzz/quill_fuzz_commands -minimize_crash=1 -runs=10000 fuzz-work/crash-...
 // and add the minimised file to tests/fuzz/corpus/commands/ with the fix.
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -88,6 +89,33 @@ std::string bounded_go(const std::string& line)
     return bounded;
 }
 
+bool mentions_threads(std::string line)
+{
+    for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return line.find("threads") != std::string::npos;
+}
+
+// The pool follows Threads as soon as a line sets it, so a line that may name Threads has every
+// number above most_threads brought down to it before the option table reads it.
+std::string bounded_threads(const std::string& line)
+{
+    if (!mentions_threads(line)) return line;
+    std::string bounded;
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t end = i;
+        while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+        if (end == i) {
+            bounded += line[i++];
+            continue;
+        }
+        const std::string digits = line.substr(i, end - i);
+        const bool too_many = digits.size() > 4 || std::stoi(digits) > most_threads;
+        bounded += too_many ? std::to_string(most_threads) : digits;
+        i = end;
+    }
+    return bounded;
+}
+
 void dispatch_safely(const std::string& line)
 {
     if (command_is(line, "quit")) return;
@@ -103,9 +131,11 @@ void dispatch_safely(const std::string& line)
         uci_dispatch("setoption name Hash value " + std::to_string(largest_table_megabytes));
         return;
     }
+    if (command_is(line, "setoption")) {
+        uci_dispatch(bounded_threads(line));
+        return;
+    }
     uci_dispatch(line);
-    if (engine_options.threads > most_threads)
-        uci_dispatch("setoption name Threads value " + std::to_string(most_threads));
     if (command_is(line, "position")) fuzz_support::check_board();
 }
 

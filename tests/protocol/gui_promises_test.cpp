@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/end_search.h"
 #include "support/engine_process.h"
 #include "support/position.h"
 #include "support/referee.h"
@@ -113,7 +114,7 @@ TEST(GuiPromises, AnalysisNeverAnswersBeforeStop)
             "setoption name UCI_LimitStrength value true" },
     };
     for (const Case& c : cases) {
-        for (const std::string end : { "stop", "end of input", "quit" }) {
+        for (const std::string& end : search_ends) {
             SCOPED_TRACE(std::string(c.fen) + ", " + c.go + ", ended by " + end);
             Engine_process engine;
             ASSERT_TRUE(start(engine));
@@ -130,20 +131,12 @@ TEST(GuiPromises, AnalysisNeverAnswersBeforeStop)
                 continue;
             }
 
+            const auto line = end_search(engine, end, answer_within);
             if (end == "quit") {
-                ASSERT_TRUE(engine.send_line("quit"));
-                EXPECT_EQ(engine.wait_exit(answer_within), Exit_status::exited(1));
                 EXPECT_NE(engine.output().find("Quill: quit command. I am terminated.\n"),
                     std::string::npos);
-                EXPECT_EQ(engine.output().find("bestmove"), std::string::npos);
                 continue;
             }
-            if (end == "stop") {
-                ASSERT_TRUE(engine.send_line("stop"));
-            } else {
-                engine.close_input();
-            }
-            const auto line = engine.read_until_prefix("bestmove ", answer_within);
             ASSERT_TRUE(line.has_value());
             if (c.move) {
                 EXPECT_EQ(bestmove_of(*line), c.move);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/end_search.h"
 #include "support/engine_process.h"
 #include "support/position.h"
 #include "support/referee.h"
@@ -113,7 +114,7 @@ TEST(Ponder, PonderhitStartsTheGoLinesOwnSearchWithItsClockFromThen)
 // allows; the end of input and "quit" end it as they end any search.
 TEST(Ponder, StopQuitOrTheEndOfInputEndPondering)
 {
-    for (const std::string end : { "stop", "end of input", "quit" }) {
+    for (const std::string& end : search_ends) {
         SCOPED_TRACE(end);
         Engine_process engine;
         ASSERT_TRUE(start(engine));
@@ -122,19 +123,9 @@ TEST(Ponder, StopQuitOrTheEndOfInputEndPondering)
         ASSERT_TRUE(ready(engine));
         EXPECT_EQ(engine.output().find("bestmove"), std::string::npos) << "answered unasked";
 
-        if (end == "quit") {
-            ASSERT_TRUE(engine.send_line("quit"));
-            EXPECT_EQ(engine.wait_exit(answer_within), Exit_status::exited(1));
-            EXPECT_EQ(engine.output().find("bestmove"), std::string::npos);
-            continue;
-        }
         const auto sent = std::chrono::steady_clock::now();
-        if (end == "stop") {
-            ASSERT_TRUE(engine.send_line("stop"));
-        } else {
-            engine.close_input();
-        }
-        const auto line = engine.read_until_prefix("bestmove ", answer_within);
+        const auto line = end_search(engine, end, answer_within);
+        if (end == "quit") continue;
         ASSERT_TRUE(line.has_value());
         EXPECT_LE(Seconds(std::chrono::steady_clock::now() - sent).count(), at_once);
         load_position(middlegame);

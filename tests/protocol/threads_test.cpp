@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/end_search.h"
 #include "support/engine_process.h"
 #include "support/referee.h"
 #include "support/search_output.h"
@@ -113,7 +114,7 @@ TEST(Threads, SearchesWithSeveralThreadsNameLegalLines)
 TEST(Threads, StopQuitAndTheEndOfInputEndASearchOfManyThreadsAtOnce)
 {
     for (const int count : { 2, 4 }) {
-        for (const std::string end : { "stop", "end of input", "quit" }) {
+        for (const std::string& end : search_ends) {
             SCOPED_TRACE(std::to_string(count) + " threads, " + end);
             Engine_process engine;
             ASSERT_TRUE(start(engine));
@@ -121,20 +122,10 @@ TEST(Threads, StopQuitAndTheEndOfInputEndASearchOfManyThreadsAtOnce)
             ASSERT_TRUE(send_all(engine, { middlegame, "go infinite" }));
             ASSERT_TRUE(wait_for_depth(engine, 6));
             const auto sent = std::chrono::steady_clock::now();
-            if (end == "quit") {
-                ASSERT_TRUE(engine.send_line("quit"));
-                EXPECT_EQ(engine.wait_exit(answer_within), Exit_status::exited(1));
-                EXPECT_LE(Seconds(std::chrono::steady_clock::now() - sent).count(), at_once);
-                EXPECT_EQ(engine.output().find("bestmove"), std::string::npos);
-                continue;
-            }
-            if (end == "stop")
-                ASSERT_TRUE(engine.send_line("stop"));
-            else
-                engine.close_input();
-            const auto answer = engine.read_until_prefix("bestmove ", answer_within);
-            ASSERT_TRUE(answer.has_value());
+            const auto answer = end_search(engine, end, answer_within);
             EXPECT_LE(Seconds(std::chrono::steady_clock::now() - sent).count(), at_once);
+            if (end == "quit") continue;
+            ASSERT_TRUE(answer.has_value());
             EXPECT_TRUE(legal_line(middlegame, { bestmove_of(*answer) })) << *answer;
             engine.close_input();
             EXPECT_EQ(engine.wait_exit(answer_within), Exit_status::exited(0));

@@ -69,7 +69,12 @@ TEST(ParseHashValue, ReadsTheNumberOneCharacterAfterHashValue)
 class Dispatcher : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(dispatch("uci"), uci_answer); }
-    void TearDown() override { hash_table.delete_hash(); }
+    void TearDown() override
+    {
+        // A "setoption name Threads" among the lines started helpers at once.
+        dispatch("setoption name Threads value 1");
+        hash_table.delete_hash();
+    }
 };
 
 TEST_F(Dispatcher, SetoptionResizesOnlyForANonZeroHashValue)

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "book/book.h"
 #include "hash/hash.h"
+#include "search/threads.h"
+#include "support/polyglot_book.h"
 #include "support/streams.h"
 #include "support/transcript.h"
 #include "uci/dispatch.h"
@@ -35,7 +41,11 @@ Engine_options before_each_line()
 
 class SetOption : public ::testing::Test {
 protected:
-    void TearDown() override { engine_options = Engine_options {}; }
+    void TearDown() override
+    {
+        dispatch("setoption name Threads value 1");
+        engine_options = Engine_options {};
+    }
 
     // The options after the line, which must be read without a word of output.
     Engine_options after(const std::string& line)
@@ -150,30 +160,44 @@ TEST_F(SetOption, NoOptionChangesForALineThatNamesNone)
         EXPECT_TRUE(after(line) == untouched) << line;
 }
 
-// A module that keeps what it made of an option (the book) reads it again when the count moves:
-// every line that sets the option counts, the same value again included, and no other line.
-TEST_F(SetOption, EveryLineThatSetsAnOptionIsCounted)
+// What a line that sets an option starts at once, and no other line does: Threads resizes the
+// pool of search threads; OwnBook and Book File let the loaded book go, the same value again
+// included, so that a GUI can have a mended file read again by naming it again.
+TEST_F(SetOption, ASetValueTakesEffectAtOnce)
 {
+    namespace fs = std::filesystem;
+    const fs::path book = fs::temp_directory_path() / ("quill options " + std::to_string(getpid()));
+    test_support::write_book(book.string(), { { "position startpos", "e2e4", 1 } });
     const struct {
         const char* line;
-        int own_book;
-        int book_file;
+        int threads;
+        bool book_let_go;
     } cases[] = {
-        { "setoption name OwnBook value true", 1, 0 },
-        { "setoption name ownbook value TRUE", 1, 0 },
-        { "setoption name OwnBook value 1", 0, 0 },
-        { "setoption name Book File value a.bin", 0, 1 },
-        { "setoption name Book File", 0, 1 },
-        { "setoption name BookFile value a.bin", 0, 0 },
-        { "setoption name MultiPV value 3", 0, 0 },
+        { "setoption name Threads value 3", 3, false },
+        { "setoption name threads value 2", 2, false },
+        { "setoption name Threads value four", 2, false },
+        { "setoption name Threads", 2, false },
+        { "setoption name Threads value 0", 1, false },
+        { "setoption name Threads value 4", 4, false },
+        { "setoption name OwnBook value true", 4, true },
+        { "setoption name ownbook value TRUE", 4, true },
+        { "setoption name OwnBook value false", 4, true },
+        { "setoption name OwnBook value 1", 4, false },
+        { "setoption name Book File value a.bin", 4, true },
+        { "setoption name Book File", 4, true },
+        { "setoption name BookFile value a.bin", 4, false },
+        { "setoption name MultiPV value 3", 4, false },
+        { "setoption name Threads value 1", 1, false },
     };
     for (const auto& c : cases) {
-        const std::uint32_t own_book = times_set(&Engine_options::own_book);
-        const std::uint32_t book_file = times_set(&Engine_options::book_file);
+        std::string why;
+        ASSERT_TRUE(load_book(book.string(), why)) << why;
         after(c.line);
-        EXPECT_EQ(times_set(&Engine_options::own_book) - own_book, c.own_book) << c.line;
-        EXPECT_EQ(times_set(&Engine_options::book_file) - book_file, c.book_file) << c.line;
+        EXPECT_EQ(thread_count(), c.threads) << c.line;
+        EXPECT_EQ(book_loaded(), !c.book_let_go) << c.line;
     }
+    unload_book();
+    fs::remove(book);
 }
 
 // The defaults the "uci" reply announces are the options a fresh engine plays with: set to them,
