@@ -4,9 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
-#include "hash/hash.h"
+#include "search/end_program.h"
 #include "search/threads.h"
 #include "uci/input.h"
 
@@ -34,9 +33,7 @@ u64 positions_budget(const Search_control& control)
 [[noreturn]] void quit_during_search()
 {
     std::fputs("Quill: quit command. I am terminated.\n", stdout);
-    end_threads();
-    hash_table.delete_hash();
-    std::exit(1);
+    end_program(1);
 }
 
 // One line of the GUI's, read for the main thread during a search and acted on.

@@ -16,8 +16,9 @@
 // How many threads the search uses, the main one included; 1 to max_threads.
 int thread_count();
 
-// Starts or ends helpers until `count` threads (clamped to 1..max_threads) search; called before
-// a search, so threads are started when the option changes, not per search.
+// Starts or ends helpers until `count` threads (clamped to 1..max_threads) search; called when
+// the option is set (never during a search: lines that arrive then wait for its end), so threads
+// are started when the option changes, not per search.
 void set_thread_count(int count);
 
 // What a helper searches: the main thread's position, and the root moves the GUI allowed.

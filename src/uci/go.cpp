@@ -8,8 +8,8 @@
 #include "hash/hash.h"
 #include "movegen/generate.h"
 #include "search/Iterative_Deepening.h"
+#include "search/end_program.h"
 #include "search/strength.h"
-#include "uci/end_program.h"
 #include "uci/number.h"
 #include "uci/options.h"
 #include "uci/own_book.h"
@@ -203,7 +203,9 @@ void go_command(const std::string& line)
     allot_time(limits);
     // Analysis, pondering and a chosen set of moves are the user's search, not the book's.
     const bool book_allowed = !limits.infinite && !limits.ponder && limits.searchmoves.empty();
-    if (book_allowed && answer_from_book()) return;
+    // A Polyglot book holds standard chess: in a Chess960 game it has nothing to say.
+    const bool book_wanted = engine_options.own_book && !engine_options.chess960;
+    if (book_allowed && answer_from_book(book_wanted, engine_options.book_file)) return;
     if (hash_table.hash_age > 250) hash_table.hash_age = 0;
     ++hash_table.hash_age;
     limits.multipv = engine_options.multipv;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "book/book.h"
-#include "uci/options.h"
 
 namespace {
 
@@ -14,12 +13,12 @@ bool book_tried = false;
 
 void say_why(const std::string& why) { std::printf("info string %s\n", why.c_str()); }
 
-bool book_ready()
+bool book_ready(const std::string& book_file)
 {
     if (!book_tried) {
         book_tried = true;
         std::string why;
-        if (!load_book(engine_options.book_file, why)) say_why(why + ": playing without the book");
+        if (!load_book(book_file, why)) say_why(why + ": playing without the book");
     }
     return book_loaded();
 }
@@ -32,10 +31,9 @@ void forget_book()
     unload_book();
 }
 
-bool answer_from_book()
+bool answer_from_book(bool wanted, const std::string& book_file)
 {
-    // A Polyglot book holds standard chess: in a Chess960 game it has nothing to say.
-    if (!engine_options.own_book || engine_options.chess960 || !book_ready()) return false;
+    if (!wanted || !book_ready(book_file)) return false;
     std::string why;
     const Move move = pick_book_move(why);
     if (move == no_move) {

@@ -1,4 +1,4 @@
-#include "uci/end_program.h"
+#include "search/end_program.h"
 
 #include <cstdlib>
 
