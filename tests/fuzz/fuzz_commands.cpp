@@ -4,8 +4,8 @@
 // the command loop would hand it over (cut at a NUL, a carriage return before the line feed
 // dropped, an overlong line ending the input). Lines that end the process by design are kept
 // out: "quit" is dropped, and every "go" line is parsed for its limits but searched under a
-// small node limit (keeping a small depth or mate limit it gives, and its searchmoves), so each
-// input finishes quickly.
+// small node limit (keeping a small depth or mate limit it gives, and its searchmoves), all of an
+// input's "go" lines together under a larger one, so each input finishes quickly.
 // "setoption ... Hash value" is capped at 2 MB so the fuzzer does not spend its time allocating,
 // and Threads at 3 so that its searches do not crowd its cores.
 // The board must satisfy its invariants after every "position" line and be the same after a search
@@ -21,6 +21,7 @@
 //   build-fuzz/tests/fuzz/quill_fuzz_commands -minimize_crash=1 -runs=10000 fuzz-work/crash-...
 // and add the minimised file to tests/fuzz/corpus/commands/ with the fix.
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -71,6 +72,12 @@ bool holds_go_keyword(const std::string& word)
     return false;
 }
 
+// What all the "go" lines of one input may search together: an input of hundreds of them at
+// 4,000 positions each ran for 20 s in this build on a loaded machine and read as a stalled
+// search. Once it is spent, each further "go" searches a single position's worth.
+constexpr unsigned positions_per_input = 100000;
+unsigned positions_left_in_input = positions_per_input;
+
 // The limits of a fuzzed "go" line, rewritten into a search that a node count bounds: the
 // clock would make runs differ, "infinite" would wait for a "stop" that never comes, and a
 // deep search of a malformed position can take far longer than the fuzzer should wait.
@@ -79,7 +86,9 @@ std::string bounded_go(const std::string& line)
     const Search_limits limits = parse_go(line);
     unsigned sum = 0;
     for (const unsigned char c : line) sum += c;
-    std::string bounded = "go nodes " + std::to_string(1 + sum % 4000);
+    const unsigned nodes = std::clamp(1 + sum % 4000, 1u, std::max(positions_left_in_input, 1u));
+    positions_left_in_input -= std::min(nodes, positions_left_in_input);
+    std::string bounded = "go nodes " + std::to_string(nodes);
     if (limits.depth != not_given) bounded += " depth " + std::to_string(limits.depth % 8);
     if (limits.mate > 0) bounded += " mate " + std::to_string(1 + limits.mate % 3);
     const std::vector<std::string> moves = parse_searchmoves(line);
@@ -151,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     uci_dispatch("uci");
     uci_dispatch("position startpos");
+    positions_left_in_input = positions_per_input;
     const char* text = reinterpret_cast<const char*>(data);
     std::size_t start = 0;
     while (start < size) {
