@@ -13,6 +13,7 @@
 #include "search/memory.h"
 #include "search/root.h"
 #include "search/strength.h"
+#include "search/tablebase_probe.h"
 #include "search/threads.h"
 #include "uci/input.h"
 #include "uci/reports.h"
@@ -123,6 +124,7 @@ void prepare_search(const Search_limits& limits)
     compute_hash_key();
     root_hash_key = bitboard.hash_key;
     reset_search_control(limits);
+    note_tablebase_root();
 
     if (bitboard.colour_move == white)
         prepare_root_list<white>(limits.searchmoves);
@@ -186,8 +188,9 @@ u64 helper_nodes_in_iteration(const Search_control& control)
     return helper_nodes() - control.helper_nodes_at_start;
 }
 
-void iterative_deepening(const Search_limits& limits)
+void iterative_deepening(const Search_limits& given)
 {
+    const Search_limits limits = with_tablebase_root_moves(given);
     prepare_search(limits);
     Search_control& control = search_control;
     const Search_limits& own = search_limits;

@@ -12,6 +12,7 @@
 #include "uci/input.h"
 #include "uci/options.h"
 #include "uci/position.h"
+#include "uci/tablebase_options.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void uci_dispatch(const std::string& line)
         identify();
     } else if (command_is(line, "setoption")) {
         set_option(line);
+        follow_tablebase_options();
     } else if (command_is(line, "isready")) {
         answer_isready();
     } else if (command_is(line, "position")) {

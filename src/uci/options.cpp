@@ -13,6 +13,7 @@
 #include "hash/hash.h"
 #include "search/strength.h"
 #include "search/thread_limit.h"
+#include "tablebase/syzygy.h"
 #include "uci/number.h"
 
 Engine_options engine_options;
@@ -35,6 +36,8 @@ struct Option {
     // The range of a spin.
     int min = 0;
     int max = 0;
+    // Announced and set only where the build can probe tables.
+    bool needs_tables = false;
 };
 
 void press_clear_hash() { clear_table_for_new_game(); }
@@ -53,7 +56,13 @@ const Option options[] = {
     { "OwnBook", &Engine_options::own_book },
     { "Book File", &Engine_options::book_file },
     { "UCI_Chess960", &Engine_options::chess960 },
+    { "SyzygyPath", &Engine_options::syzygy_path, 0, 0, true },
+    { "SyzygyProbeDepth", &Engine_options::syzygy_probe_depth, 1, 100, true },
+    { "Syzygy50MoveRule", &Engine_options::syzygy_50_move_rule, 0, 0, true },
+    { "SyzygyProbeLimit", &Engine_options::syzygy_probe_limit, 0, 7, true },
 };
+
+bool offered(const Option& option) { return !option.needs_tables || syzygy_built_in(); }
 
 // How many setoption lines have set each option, row by row.
 std::uint32_t times_set_by_row[std::size(options)] = {};
@@ -129,7 +138,7 @@ const Option* find_option(const std::string& name)
 {
     const std::string wanted = lower_case(name);
     for (const Option& option : options)
-        if (lower_case(option.name) == wanted) return &option;
+        if (offered(option) && lower_case(option.name) == wanted) return &option;
     return nullptr;
 }
 
@@ -215,6 +224,7 @@ std::uint16_t parse_hash_value(const std::string& line)
 void print_option_lines()
 {
     for (const Option& option : options) {
+        if (!offered(option)) continue;
         std::string text = "option name ";
         text += option.name;
         text += " type " + type_and_default(option.target);
