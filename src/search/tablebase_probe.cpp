@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <vector>
 
 #include "board/board.h"
 #include "board/side.h"
 #include "hash/hash.h"
+#include "movegen/check.h"
 #include "movegen/generate.h"
 #include "search/memory.h"
 #include "tablebase/fifty_move_clock.h"
@@ -21,6 +23,16 @@ struct Probe_record {
 };
 
 constinit QUILL_PER_THREAD Probe_record probe_path[ply_slots] {};
+
+// A root where the side to move could take the other king is no position of chess: the prober
+// must never see what a search from it reaches.
+constinit QUILL_PER_THREAD bool root_is_legal = false;
+
+bool other_king_attacked()
+{
+    return bitboard.colour_move == white ? king_attacked<black>() != 0
+                                         : king_attacked<white>() != 0;
+}
 
 Probe_record record_of_board()
 {
@@ -74,7 +86,7 @@ std::int32_t tablebase_score(Search_control& control, std::int32_t alpha, std::i
 {
     const Probe_record here = record_of_board();
     probe_path[ply] = here;
-    if (!probe_wanted(here, probe_path[ply - 1], rem)) return no_score;
+    if (!root_is_legal || !probe_wanted(here, probe_path[ply - 1], rem)) return no_score;
     const int wdl = syzygy_probe_wdl(bitboard);
     if (wdl == wdl_failed) return no_score;
     count_tablebase_hits(control.helper, 1);
@@ -134,12 +146,26 @@ std::vector<Ranked_move> wanted_moves(
     return named.empty() ? all : named;
 }
 
+// The result the best rank promises the side to move; with the fifty-move rule on, a win it
+// spoils (ranked below 900) is a draw, as is a loss it saves.
+const char* result_of_rank(int rank)
+{
+    const int bound = tablebase_settings.rule50 ? 900 : 1;
+    return rank >= bound ? "win" : rank <= -bound ? "loss" : "draw";
+}
+
+void say_root_result(int best, std::size_t kept, std::size_t wanted)
+{
+    std::printf("info string Syzygy root: %s, %zu of %zu moves keep it\n", result_of_rank(best),
+        kept, wanted);
+}
+
 } // namespace
 
 Search_limits with_tablebase_root_moves(const Search_limits& limits)
 {
     reset_tablebase_hits();
-    if (!tablebases_in_search || has_castling_rights()
+    if (!tablebases_in_search || has_castling_rights() || other_king_attacked()
         || std::popcount(bitboard.all_piece) > tablebase_cardinality())
         return limits;
     const std::vector<Root_rank> ranks
@@ -157,12 +183,15 @@ Search_limits with_tablebase_root_moves(const Search_limits& limits)
     kept.searchmoves.clear();
     for (const Ranked_move& m : wanted)
         if (m.rank == best) kept.searchmoves.push_back(m.move);
+    say_root_result(best, kept.searchmoves.size(), wanted.size());
     return kept;
 }
 
 void note_tablebase_root()
 {
-    if (tablebases_in_search) probe_path[0] = record_of_board();
+    if (!tablebases_in_search) return;
+    probe_path[0] = record_of_board();
+    root_is_legal = !other_king_attacked();
 }
 
 std::int32_t tablebase_score_white(Search_control& control, std::int32_t alpha, std::int32_t beta,

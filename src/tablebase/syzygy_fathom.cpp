@@ -41,6 +41,10 @@ int promoted_piece(unsigned promotes)
     }
 }
 
+// The prober asserts on a position without both kings, which only a search from an illegal
+// position (the side not to move in check) could reach.
+bool has_both_kings(const Board& b) { return b.white_piece[king] != 0 && b.black_piece[king] != 0; }
+
 } // namespace
 
 bool syzygy_built_in() { return true; }
@@ -48,11 +52,13 @@ bool syzygy_built_in() { return true; }
 int syzygy_open(const std::string& folders)
 {
     tb_init(folders.c_str());
-    return static_cast<int>(TB_LARGEST);
+    // Released, the prober keeps its last TB_LARGEST.
+    return folders.empty() ? 0 : static_cast<int>(TB_LARGEST);
 }
 
 int syzygy_probe_wdl(const Board& board)
 {
+    if (!has_both_kings(board)) return wdl_failed;
     const Fathom_position p = fathom_position(board);
     const unsigned result = tb_probe_wdl(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops,
         p.knights, p.pawns, 0, 0, p.en_passant, p.white_to_move);
@@ -61,6 +67,7 @@ int syzygy_probe_wdl(const Board& board)
 
 std::vector<Root_rank> syzygy_rank_root(const Board& board, int fifty_move_clock, bool rule50)
 {
+    if (!has_both_kings(board)) return {};
     const Fathom_position p = fathom_position(board);
     // About 100 KB: too much for the stack of a thread that searches.
     const auto moves = std::make_unique<TbRootMoves>();
