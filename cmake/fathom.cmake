@@ -22,8 +22,17 @@ if(QUILL_FATHOM_SOURCE)
     set_target_properties(quill_fathom PROPERTIES C_STANDARD 99 C_EXTENSIONS ON)
     set(QUILL_HAS_FATHOM ON)
 elseif(NOT EMSCRIPTEN)
-    find_path(QUILL_FATHOM_INCLUDE tbprobe.h)
-    find_library(QUILL_FATHOM_LIBRARY fathom)
+    if(CMAKE_CROSSCOMPILING AND QUILL_CROSS_TRIPLE)
+        # A cross-build for Linux takes the target's library from Debian's multiarch folder
+        # (libfathom-dev:arm64); the header is the same for every processor.
+        find_path(QUILL_FATHOM_INCLUDE tbprobe.h PATHS /usr/include NO_DEFAULT_PATH
+            NO_CMAKE_FIND_ROOT_PATH)
+        find_library(QUILL_FATHOM_LIBRARY fathom PATHS /usr/lib/${QUILL_CROSS_TRIPLE}
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    else()
+        find_path(QUILL_FATHOM_INCLUDE tbprobe.h)
+        find_library(QUILL_FATHOM_LIBRARY fathom)
+    endif()
     if(QUILL_FATHOM_INCLUDE AND QUILL_FATHOM_LIBRARY)
         add_library(quill_fathom INTERFACE)
         target_include_directories(quill_fathom SYSTEM INTERFACE ${QUILL_FATHOM_INCLUDE})

@@ -42,9 +42,11 @@ cmake --build --preset release
 export QUILL_ENGINE_COMMAND="node $root/tests/web/engine-host.mjs $root/build-web/quill.js"
 # The browser build searches with one thread: its Threads option offers 1.
 export QUILL_ENGINE_MAX_THREADS=1
+# Nor does it read tablebases: no Syzygy option is announced.
+export QUILL_ENGINE_SYZYGY=0
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 --no-tests=error \
     -L '^protocol$' -E '^OwnBook\.'
-unset QUILL_ENGINE_COMMAND QUILL_ENGINE_MAX_THREADS
+unset QUILL_ENGINE_COMMAND QUILL_ENGINE_MAX_THREADS QUILL_ENGINE_SYZYGY
 engine_done=$SECONDS
 
 # The page's own tests: type checks, the Node tests of its rules and parsers, both builds (the
