@@ -33,7 +33,12 @@ elseif(NOT EMSCRIPTEN)
         find_path(QUILL_FATHOM_INCLUDE tbprobe.h)
         find_library(QUILL_FATHOM_LIBRARY fathom)
     endif()
-    if(QUILL_FATHOM_INCLUDE AND QUILL_FATHOM_LIBRARY)
+    # An older Fathom, without the root ranking the engine uses, counts as none.
+    if(QUILL_FATHOM_INCLUDE)
+        file(STRINGS ${QUILL_FATHOM_INCLUDE}/tbprobe.h QUILL_FATHOM_ROOT_RANKING
+            REGEX "tb_probe_root_dtz")
+    endif()
+    if(QUILL_FATHOM_ROOT_RANKING AND QUILL_FATHOM_LIBRARY)
         add_library(quill_fathom INTERFACE)
         target_include_directories(quill_fathom SYSTEM INTERFACE ${QUILL_FATHOM_INCLUDE})
         target_link_libraries(quill_fathom INTERFACE ${QUILL_FATHOM_LIBRARY})

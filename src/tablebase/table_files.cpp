@@ -142,8 +142,8 @@ bool is_table_name(const std::string& file_name)
     if (!is_wdl(file_name) && !has_suffix(file_name, ".rtbz")) return false;
     const std::string stem = table_stem(file_name);
     const std::size_t v = stem.find('v');
-    return v != std::string::npos && stem.size() <= 8 && is_side(stem.substr(0, v))
-        && is_side(stem.substr(v + 1));
+    return v != std::string::npos && stem.size() >= 4 && stem.size() <= 8
+        && is_side(stem.substr(0, v)) && is_side(stem.substr(v + 1));
 }
 
 std::string table_file_fault(const fs::path& file)

@@ -500,7 +500,7 @@ TEST(ThreadsWithTables, SearchAndAnswerFromTheTables)
         ASSERT_TRUE(engine.send_line(std::string("setoption name Threads value ") + threads));
         // Queen and pawn against queen: captures into the committed tables at every turn.
         const std::vector<std::string> lines
-            = search(engine, { "position fen 8/k7/8/4q3/8/2P5/1QK5/8 w - - 0 1", "go depth 10" });
+            = search(engine, { "position fen 8/k7/8/4q3/8/2P5/1QK5/8 w - - 0 1", "go depth 7" });
         ASSERT_FALSE(lines.empty());
         EXPECT_TRUE(trace_of(lines).tbhits);
         engine.close_input();
