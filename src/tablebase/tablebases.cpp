@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "tablebase/path_separator.h"
@@ -40,14 +41,16 @@ public:
         fs::remove_all(folder, error);
         folder.clear();
     }
+    // A name no other engine on the machine is using.
     void choose()
     {
-        static int loads = 0;
         std::error_code error;
-        const fs::path temporary = fs::temp_directory_path(error);
-        folder = (error ? fs::path(".") : temporary)
-            / ("quill-syzygy-" + std::to_string(reinterpret_cast<std::uintptr_t>(this) % 100000)
-                + "-" + std::to_string(++loads));
+        fs::path base = fs::temp_directory_path(error);
+        if (error) base = ".";
+        std::random_device random;
+        do {
+            folder = base / ("quill-syzygy-" + std::to_string(random()) + std::to_string(random()));
+        } while (fs::exists(folder, error));
     }
 
 private:

@@ -466,6 +466,8 @@ TEST(Syzygy, WonEndingsAreMatedWithinTheFiftyMoveRule)
         SCOPED_TRACE(start_position.fen);
         const game::Result result = play_out(start_position, folder.string());
         EXPECT_EQ(result.ending, game::Ending::checkmate) << game::name_of(result.ending);
+        std::printf("[ with     ] %s: %s after %zu plies\n", start_position.fen,
+            game::name_of(result.ending), result.moves.size());
         ++played;
     }
     EXPECT_GE(played, 4);
