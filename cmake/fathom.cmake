@@ -40,7 +40,15 @@ elseif(NOT EMSCRIPTEN)
     endif()
     if(QUILL_FATHOM_ROOT_RANKING AND QUILL_FATHOM_LIBRARY)
         add_library(quill_fathom INTERFACE)
-        target_include_directories(quill_fathom SYSTEM INTERFACE ${QUILL_FATHOM_INCLUDE})
+        set(QUILL_FATHOM_HEADERS ${QUILL_FATHOM_INCLUDE})
+        if(CMAKE_CROSSCOMPILING)
+            # The host's /usr/include must not come before the target's own C library: the
+            # two headers alone go into a folder of the build's.
+            set(QUILL_FATHOM_HEADERS ${CMAKE_BINARY_DIR}/fathom-include)
+            file(COPY ${QUILL_FATHOM_INCLUDE}/tbprobe.h ${QUILL_FATHOM_INCLUDE}/tbconfig.h
+                DESTINATION ${QUILL_FATHOM_HEADERS})
+        endif()
+        target_include_directories(quill_fathom SYSTEM INTERFACE ${QUILL_FATHOM_HEADERS})
         target_link_libraries(quill_fathom INTERFACE ${QUILL_FATHOM_LIBRARY})
         set(QUILL_HAS_FATHOM ON)
     endif()

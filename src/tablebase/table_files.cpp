@@ -79,16 +79,28 @@ Folder_scan scan_folder(const fs::path& folder)
     return scan;
 }
 
+// A link to the file: a symbolic one, or where the system refuses those (Windows without the
+// right to make them) a hard one.
+bool link_table(const fs::path& file, const fs::path& link)
+{
+    std::error_code error;
+    const fs::path target = fs::absolute(file, error);
+    if (error) return false;
+    fs::create_symlink(target, link, error);
+    if (!error) return true;
+    fs::create_hard_link(target, link, error);
+    return !error;
+}
+
 // A folder holding links to the sound tables only; empty when it cannot be made.
 fs::path link_sound_tables(const std::vector<fs::path>& sound, const fs::path& links)
 {
     std::error_code error;
     fs::create_directories(links, error);
-    for (const fs::path& file : sound) {
-        if (error) break;
-        fs::create_symlink(fs::absolute(file, error), links / file.filename(), error);
-    }
-    return error ? fs::path() : links;
+    if (error) return {};
+    for (const fs::path& file : sound)
+        if (!link_table(file, links / file.filename())) return {};
+    return links;
 }
 
 void add_names(std::vector<std::string>& names, const std::string& name)
