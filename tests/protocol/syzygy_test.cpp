@@ -433,12 +433,12 @@ struct Ending_start {
 // a win for the side to move.
 const Ending_start won_starts[] = {
     { "8/8/4k3/8/8/8/8/KBN5 w - - 0 1", "KBNvK" },
-    { "k7/8/8/8/3NB3/8/8/4K3 w - - 0 1", "KBNvK" },
+    { "1k6/8/8/8/3NB3/8/8/4K3 w - - 0 1", "KBNvK" },
     { "8/8/8/4k3/8/8/2N5/2B1K3 w - - 0 1", "KBNvK" },
     { "7k/8/8/8/8/8/8/KNB5 w - - 0 1", "KBNvK" },
-    { "8/8/3kr3/8/8/3QK3/8/8 w - - 0 1", "KQvKR" },
+    { "8/8/2k1r3/8/8/3QK3/8/8 w - - 0 1", "KQvKR" },
     { "8/1r6/8/8/5k2/8/8/Q3K3 w - - 0 1", "KQvKR" },
-    { "3k4/8/8/8/8/8/8/r2QK3 w - - 0 1", "KQvKR" },
+    { "8/8/8/2k5/5r2/8/8/3QK3 w - - 0 1", "KQvKR" },
     { "8/8/8/8/2r5/3k4/8/4K2Q w - - 0 1", "KQvKR" },
 };
 
@@ -464,6 +464,7 @@ TEST(Syzygy, WonEndingsAreMatedWithinTheFiftyMoveRule)
     for (const Ending_start& start_position : won_starts) {
         if (!has_tables(folder, start_position.tables)) continue;
         SCOPED_TRACE(start_position.fen);
+        ASSERT_TRUE(is_playable(start_position.fen));
         const game::Result result = play_out(start_position, folder.string());
         EXPECT_EQ(result.ending, game::Ending::checkmate) << game::name_of(result.ending);
         std::printf("[ with     ] %s: %s after %zu plies\n", start_position.fen,
