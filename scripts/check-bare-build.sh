@@ -20,9 +20,11 @@ fail() {
 }
 
 # The packages to hide: Ninja, clang-format (and the versioned package with its binary),
-# GoogleTest.
+# GoogleTest, Fathom's development files.
 hidden_packages() {
-    local packages=(ninja-build clang-format libgtest-dev libgmock-dev googletest libfathom-dev) tool path
+    # Fathom's development files are installed for arm64 as well: dpkg needs the architecture.
+    local packages=(ninja-build clang-format libgtest-dev libgmock-dev googletest
+        "libfathom-dev:$(dpkg --print-architecture)") tool path
     for tool in ninja clang-format; do
         path=$(command -v "$tool") || continue
         packages+=("$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | cut -d: -f1)")
@@ -50,7 +52,7 @@ if [ "${1:-}" = --inside ]; then
         if [ -d "$path" ] && [ ! -L "$path" ]; then directories+=("$path"); fi
     done
     declare -A owners_of hidden
-    for package in "${packages[@]}"; do hidden[$package]=1; done
+    for package in "${packages[@]}"; do hidden[${package%%:*}]=1; done
     while IFS= read -r line; do
         owners_of[/${line#*: /}]=${line%%: /*}
     done < <(dpkg -S "${directories[@]}" 2>/dev/null || true)
