@@ -422,6 +422,21 @@ TEST(SyzygyBadInput, AnIllegalPositionIsNeverProbed)
     EXPECT_NE(run.output.find("readyok"), std::string::npos);
 }
 
+// Castling rights are no part of a table: a root that has them, in Chess960 as in standard
+// chess, is searched as without tables.
+TEST(SyzygyBadInput, ARootWithCastlingRightsIsNotRanked)
+{
+    SKIP_WITHOUT_SYZYGY();
+    for (const char* setup : { "", "setoption name UCI_Chess960 value true\n" }) {
+        const Transcript_result run
+            = run_transcript("uci\n" + std::string(setup) + set_path(committed_tables.string())
+                + "\nposition fen r3k3/8/8/8/8/8/8/4K2R w Kq - 0 1\ngo depth 5\nisready\n");
+        EXPECT_EQ(run.status, Exit_status::exited(0));
+        EXPECT_EQ(run.output.find("Syzygy root"), std::string::npos) << setup;
+        EXPECT_NE(run.output.find("bestmove"), std::string::npos);
+    }
+}
+
 // --- Won endings played out -------------------------------------------------------------------
 
 struct Ending_start {
