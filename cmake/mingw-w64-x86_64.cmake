@@ -18,6 +18,9 @@ endif()
 
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_CXX_COMPILER_TARGET ${QUILL_MINGW_TRIPLE})
+# The tablebase prober, compiled from its C source (cmake/fathom.cmake), with the same compiler.
+set(CMAKE_C_COMPILER clang)
+set(CMAKE_C_COMPILER_TARGET ${QUILL_MINGW_TRIPLE})
 set(QUILL_MINGW_CXX_INCLUDE ${QUILL_MINGW_GCC_DIR}/include/c++)
 set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${QUILL_MINGW_CXX_INCLUDE}
     ${QUILL_MINGW_CXX_INCLUDE}/${QUILL_MINGW_TRIPLE} ${QUILL_MINGW_CXX_INCLUDE}/backward)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the README's first command as a newcomer would on a machine with only CMake and a C++
 # compiler: read from README.md (the first command under "Set-up"), in a fresh copy of the source
-# tree, with CMake's default generator, and with Ninja, clang-format and GoogleTest out of reach.
+# tree, with CMake's default generator, and with Ninja, clang-format, GoogleTest and Fathom's
+# development files out of reach (the engine then builds without tablebases).
 # The engine the command starts must then answer the exchange of scripts/uci-check.sh.
 #
 # The tools are hidden in a mount namespace of this check's own (unshare -m, so root, as in CI):
@@ -19,9 +20,11 @@ fail() {
 }
 
 # The packages to hide: Ninja, clang-format (and the versioned package with its binary),
-# GoogleTest.
+# GoogleTest, Fathom's development files.
 hidden_packages() {
-    local packages=(ninja-build clang-format libgtest-dev libgmock-dev googletest) tool path
+    # Fathom's development files are installed for arm64 as well: dpkg needs the architecture.
+    local packages=(ninja-build clang-format libgtest-dev libgmock-dev googletest
+        "libfathom-dev:$(dpkg --print-architecture)") tool path
     for tool in ninja clang-format; do
         path=$(command -v "$tool") || continue
         packages+=("$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | cut -d: -f1)")
@@ -49,7 +52,7 @@ if [ "${1:-}" = --inside ]; then
         if [ -d "$path" ] && [ ! -L "$path" ]; then directories+=("$path"); fi
     done
     declare -A owners_of hidden
-    for package in "${packages[@]}"; do hidden[$package]=1; done
+    for package in "${packages[@]}"; do hidden[${package%%:*}]=1; done
     while IFS= read -r line; do
         owners_of[/${line#*: /}]=${line%%: /*}
     done < <(dpkg -S "${directories[@]}" 2>/dev/null || true)

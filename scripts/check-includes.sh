@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file of src/ includes a header of a layer above its own. The layers, lowest first:
-# board, movegen, eval, hash, book, search, uci; main.cpp and tools/ may include anything. The only
-# upward edges allowed are the search's reads of the input, the game history and the reports
-# (uci/input.h, uci/position.h, uci/reports.h). The input module (uci/input.*), which the
+# board, movegen, eval, hash, book, tablebase, search, uci; main.cpp and tools/ may include
+# anything. The only upward edges allowed are the search's reads of the input, the game history
+# and the reports (uci/input.h, uci/position.h, uci/reports.h). The input module (uci/input.*), which the
 # search reaches through the poll, includes nothing else of uci/ but its own header and its
 # platform layer, so that no search node is an include away from the command loop.
 #
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 find src -mindepth 2 \( -name '*.h' -o -name '*.cpp' \) | sort | awk '
 BEGIN {
-    split("board movegen eval hash book search uci", names, " ")
+    split("board movegen eval hash book tablebase search uci", names, " ")
     for (i in names) layer[names[i]] = i
     allowed["search uci/input.h"] = 1
     allowed["search uci/position.h"] = 1

@@ -48,7 +48,36 @@ if [ ! -e /lib/ld-linux-aarch64.so.1 ] || [ ! -e /usr/lib/aarch64-linux-gnu/libs
     dpkg --print-foreign-architectures | grep -qx arm64 || $SUDO dpkg --add-architecture arm64
     need+=(libc6:arm64 libstdc++6:arm64)
 fi
+# Syzygy tablebases: Debian's prober library and its command-line prober (the tests' oracle),
+# and the library's arm64 twin for the ARM programs.
+[ -f /usr/include/tbprobe.h ] || need+=(libfathom-dev)
+command -v fathom >/dev/null || [ -x /usr/games/fathom ] || need+=(fathom)
+if [ ! -e /usr/lib/aarch64-linux-gnu/libfathom.so ]; then
+    dpkg --print-foreign-architectures | grep -qx arm64 || $SUDO dpkg --add-architecture arm64
+    need+=(libfathom-dev:arm64)
+fi
 install "${need[@]}"
+
+# The programs that must run where the library is not installed (the Linux tarball, Windows)
+# compile Fathom from Debian's source package, fetched here into .deps/ (never committed).
+fathom_source=$(cd "$(dirname "$0")/.." && pwd)/.deps/fathom
+if [ ! -f "$fathom_source/src/tbprobe.c" ]; then
+    if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' \
+            'Suites: bookworm bookworm-updates' 'Components: main' \
+            'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
+            $SUDO tee /etc/apt/sources.list.d/quill-deb-src.sources >/dev/null
+        updated=no
+    fi
+    [ $updated = yes ] || $SUDO apt-get update -q
+    updated=yes
+    folder=$(mktemp -d)
+    (cd "$folder" && apt-get source -q fathom)
+    mkdir -p "$(dirname "$fathom_source")"
+    rm -rf "$fathom_source"
+    mv "$folder"/fathom-*/ "$fathom_source"
+    rm -rf "$folder"
+fi
 
 # The fuzz preset builds with whichever clang++ comes first on the PATH: the libFuzzer runtime
 # must be the one of that clang's major version. It is there when a fuzz target links.

@@ -42,9 +42,11 @@ cmake --build --preset release
 # from, and the page offers none.
 # The browser build searches with one thread: its Threads option offers 1.
 export QUILL_ENGINE_MAX_THREADS=1
+# Nor does it read tablebases: no Syzygy option is announced.
+export QUILL_ENGINE_SYZYGY=0
 run_protocol_suites 600 "node $root/tests/web/engine-host.mjs $root/build-web/quill.js" \
     -E '^OwnBook\.'
-unset QUILL_ENGINE_MAX_THREADS
+unset QUILL_ENGINE_MAX_THREADS QUILL_ENGINE_SYZYGY
 engine_done=$SECONDS
 
 # The page's own tests: type checks, the Node tests of its rules and parsers, both builds (the

@@ -75,9 +75,23 @@ build_done=$SECONDS
 # same bytes as from the Linux engine: all of them reach the engine only through the harness's
 # engine command. Under wine every one-byte read of the engine is a round trip to the wine
 # server (a line of 65533 bytes takes seconds), hence the generous time limit per test.
-run_protocol_suites 900 "wine $host $root/build-windows/quill.exe"
+# The Windows programs read tablebases (Fathom compiled in from Debian's source package); the
+# Syzygy suites, which name folders as Linux does, are replaced by the check below.
+export QUILL_ENGINE_SYZYGY=1
+run_protocol_suites 900 "wine $host $root/build-windows/quill.exe" -E 'Syzygy|ThreadsWithTables'
 # The engine for processors with AVX2: the searches through the same host.
 run_protocol_suites 900 "wine $host $root/build-windows/quill-modern.exe" -R 'SearchProtocol'
+unset QUILL_ENGINE_SYZYGY
+
+# The tables through the Windows engine: loaded from a folder named as Windows names it, and a
+# won queen ending ranked by them.
+tables=$(printf 'uci\nsetoption name SyzygyPath value tests\\data\\syzygy;;\nposition fen %s\ngo depth 4\nisready\n' \
+    '8/8/8/3k4/8/8/8/KQ6 w - - 0 1' | wine build-windows/quill.exe 2>/dev/null | tr -d '\r')
+grep -qx 'info string Syzygy tables loaded: 7 WDL and 7 DTZ, up to 4 pieces' <<<"$tables" \
+    || fail "the Windows engine did not load the test tables: $tables"
+grep -qx 'info string Syzygy root: win, 21 of 22 moves keep it' <<<"$tables" \
+    || fail "the Windows engine did not rank the root by the tables"
+echo "tables: the Windows engine loads and probes them"
 
 python3 tests/windows/console_test.py build-windows/quill.exe
 

@@ -14,6 +14,7 @@
 #include "search/root.h"
 #include "search/stop_rule.h"
 #include "search/strength.h"
+#include "search/tablebase_probe.h"
 #include "search/threads.h"
 #include "uci/reports.h"
 
@@ -149,6 +150,7 @@ void prepare_search(const Search_limits& limits)
     root_hash_key = bitboard.hash_key;
     reset_search_control(limits);
     if (!limits.ponder) arm_limits(search_control, clock_ms());
+    note_tablebase_root();
 
     if (bitboard.colour_move == white)
         prepare_root_list<white>(limits.searchmoves);
@@ -215,8 +217,9 @@ bool start_helpers_for(const Search_limits& limits, Search_control& control)
 
 } // namespace
 
-void iterative_deepening(const Search_limits& limits)
+void iterative_deepening(const Search_limits& given)
 {
+    const Search_limits limits = with_tablebase_root_moves(given);
     prepare_search(limits);
     Search_control& control = search_control;
     const Search_limits& own = search_limits;

@@ -13,6 +13,7 @@
 #include "search/move_picker.h"
 #include "search/quiescence.h"
 #include "search/stop_rule.h"
+#include "search/tablebase_probe.h"
 #include "uci/position.h"
 
 constinit QUILL_PER_THREAD Move_list move_lists[ply_slots] {};
@@ -257,6 +258,9 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
 
     const u64 node_key = bitboard.hash_key;
     const auto rem = static_cast<std::uint8_t>(depth_max - ply);
+    const std::int32_t table
+        = probe_tablebases<us>(control, alpha, beta, ply, rem, node_key, pv_node);
+    if (table != no_score) return table;
     const bool try_null
         = null_move_tried(control, depth_max, ply, last_kind, pv_node, in_check, null_done);
     // The pass's entry is fetched alongside the node's own.

@@ -13,8 +13,10 @@
 #include "search/strength.h"
 #include "search/thread_limit.h"
 #include "search/threads.h"
+#include "tablebase/syzygy.h"
 #include "uci/number.h"
 #include "uci/own_book.h"
+#include "uci/tablebase_options.h"
 
 Engine_options engine_options;
 
@@ -41,6 +43,8 @@ struct Option {
     // The range of a spin.
     int min = 0;
     int max = 0;
+    // Announced and set only where the build can probe tables.
+    bool needs_tables = false;
 };
 
 void resize_table()
@@ -49,8 +53,17 @@ void resize_table()
     hash_table.clear_hash();
 }
 
-// Setoption lines wait for the end of a search, so the pool never changes under one.
+// Setoption lines wait for the end of a search, so the pool never changes under one, nor the
+// tables.
 void resize_pool() { set_thread_count(engine_options.threads); }
+
+void load_tables() { load_tablebase_path(engine_options.syzygy_path); }
+
+void follow_tables()
+{
+    follow_tablebase_settings(engine_options.syzygy_probe_depth, engine_options.syzygy_50_move_rule,
+        engine_options.syzygy_probe_limit);
+}
 
 // In the order the "uci" reply announces them.
 const Option options[] = {
@@ -66,10 +79,16 @@ const Option options[] = {
     { "OwnBook", &Engine_options::own_book, forget_book },
     { "Book File", &Engine_options::book_file, forget_book },
     { "UCI_Chess960", &Engine_options::chess960 },
+    { "SyzygyPath", &Engine_options::syzygy_path, load_tables, 0, 0, true },
+    { "SyzygyProbeDepth", &Engine_options::syzygy_probe_depth, follow_tables, 1, 100, true },
+    { "Syzygy50MoveRule", &Engine_options::syzygy_50_move_rule, follow_tables, 0, 0, true },
+    { "SyzygyProbeLimit", &Engine_options::syzygy_probe_limit, follow_tables, 0, 7, true },
 };
 
 // A line that names no option is the table size's to read: Hash, the first row.
 const Option& table_size_option = options[0];
+
+bool offered(const Option& option) { return !option.needs_tables || syzygy_built_in(); }
 
 template <typename... Handlers> struct Overloaded : Handlers... {
     using Handlers::operator()...;
@@ -142,7 +161,7 @@ const Option* find_option(const std::string& name)
 {
     const std::string wanted = lower_case(name);
     for (const Option& option : options)
-        if (lower_case(option.name) == wanted) return &option;
+        if (offered(option) && lower_case(option.name) == wanted) return &option;
     return nullptr;
 }
 
@@ -211,6 +230,7 @@ std::uint16_t parse_hash_value(const std::string& line)
 void print_option_lines()
 {
     for (const Option& option : options) {
+        if (!offered(option)) continue;
         std::string text = "option name ";
         text += option.name;
         text += " type " + type_and_default(option.target);

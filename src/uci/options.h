@@ -31,6 +31,13 @@ struct Engine_options {
     // Positions are Chess960 ones: their castling fields are read in its forms, and castling
     // is read and written as the king taking its own rook.
     bool chess960 = false;
+    // Syzygy tablebases (builds with the prober only): the folders, separated as the platform's
+    // paths are; how deep a search probes a position of the largest tables' size; whether wins
+    // and losses the fifty-move rule spoils count as draws; the most pieces probed.
+    std::string syzygy_path;
+    int syzygy_probe_depth = 1;
+    bool syzygy_50_move_rule = true;
+    int syzygy_probe_limit = 7;
 
     friend bool operator==(const Engine_options&, const Engine_options&) = default;
 };

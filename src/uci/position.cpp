@@ -7,6 +7,7 @@
 #include "board/keys.h"
 #include "board/make_move.h"
 #include "movegen/generate.h"
+#include "tablebase/fifty_move_clock.h"
 #include "uci/options.h"
 
 u64 history_keys[history_size];
@@ -109,6 +110,7 @@ void text_to_move(const std::string& text)
     const int found = find_move(list, text);
     if (found == no_move_found) return warn_moves_error();
     const auto index = static_cast<std::uint8_t>(found);
+    count_move_on_fifty_move_clock(list.move[index]);
     if (bitboard.colour_move == white)
         make_move_white(0, list, index);
     else
@@ -129,6 +131,7 @@ void parse_position(const std::string& line)
 
     compute_hash_key();
     reset_game_history();
+    start_fifty_move_clock(line);
 
     const std::size_t moves = line.find("moves");
     if (moves == std::string::npos) return;

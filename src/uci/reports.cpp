@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "board/score.h"
 #include "search/control.h"
+#include "tablebase/tablebases.h"
 #include "uci/options.h"
 #include "uci/position.h"
 
@@ -41,6 +42,12 @@ public:
         char digits[24];
         std::snprintf(digits, sizeof digits, "%" PRIu64, value);
         return text(digits);
+    }
+    // The tables' answers, in every report while tables are loaded.
+    Report& table_hits()
+    {
+        if (tablebases_loaded()) text(" tbhits ").unsigned_number(tablebase_hits());
+        return *this;
     }
     Report& move(Move m) { return text(uci_move_text(m).c_str()); }
     // The four square characters alone, without a promotion letter.
@@ -109,7 +116,7 @@ bool write_iteration_line(u64 nodes, std::uint8_t depth, std::int32_t score, dou
     report.text(" depth ").number(depth).text(" seldepth ").number(length);
     if (number > 0) report.text(" multipv ").number(number);
     const bool mate = score_text(report, own_score, length);
-    report.text(" nodes ").unsigned_number(nodes).text(" pv ");
+    report.text(" nodes ").unsigned_number(nodes).table_hits().text(" pv ");
     for (int i = 0; i < shown_length(length); ++i) {
         const Move move = line.pv_move[i];
         report.move(move).text(" ");
@@ -176,7 +183,7 @@ void print_root_line(
     const std::uint8_t length = line.pv_length;
     report.text("info  depth ").number(depth).text(" seldepth ").number(length);
     score_text(report, score_for(colour, score), length);
-    report.text(" nodes ").unsigned_number(nodes);
+    report.text(" nodes ").unsigned_number(nodes).table_hits();
     if (magnitude(score) != magnitude(line.score_move)) {
         report.text("\nERROR LINE \n value = ").number(score);
         report.text("\n PV_best_point.score_move = ").number(line.score_move);

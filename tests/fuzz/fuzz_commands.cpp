@@ -7,7 +7,8 @@
 // small node limit (keeping a small depth or mate limit it gives, and its searchmoves), all of an
 // input's "go" lines together under a larger one, so each input finishes quickly.
 // "setoption ... Hash value" is capped at 2 MB so the fuzzer does not spend its time allocating,
-// and Threads at 3 so that its searches do not crowd its cores.
+// and Threads at 3 so that its searches do not crowd its cores. A SyzygyPath line loads the small
+// tables committed with the tests or none, never a folder the fuzzer made up.
 // The board must satisfy its invariants after every "position" line and be the same after a search
 // as before it.
 //
@@ -98,10 +99,20 @@ std::string bounded_go(const std::string& line)
     return bounded;
 }
 
-bool mentions_threads(std::string line)
+std::string lowered(std::string line)
 {
     for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return line.find("threads") != std::string::npos;
+    return line;
+}
+
+bool mentions_threads(const std::string& line)
+{
+    return lowered(line).find("threads") != std::string::npos;
+}
+
+bool names_syzygy_path(const std::string& line)
+{
+    return lowered(line).find("syzygypath") != std::string::npos;
 }
 
 // The pool follows Threads as soon as a line sets it, so a line that may name Threads has every
@@ -134,6 +145,11 @@ void dispatch_safely(const std::string& line)
         const Board before = bitboard;
         uci_dispatch(bounded_go(line));
         fuzz_support::expect_same_board(before, "the search changed the board", false);
+        return;
+    }
+    if (command_is(line, "setoption") && names_syzygy_path(line)) {
+        const char* path = line.size() % 2 == 0 ? QUILL_FUZZ_TABLES : "<empty>";
+        uci_dispatch(std::string("setoption name SyzygyPath value ") + path);
         return;
     }
     if (command_is(line, "setoption") && parse_hash_value(line) > largest_table_megabytes) {

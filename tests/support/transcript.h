@@ -20,6 +20,24 @@ inline std::string engine_max_threads()
     return announced != nullptr ? announced : "1024";
 }
 
+// Whether the engine under test announces the Syzygy options: as this build's own engine does,
+// unless the test run of another build says otherwise in QUILL_ENGINE_SYZYGY ("0" or "1").
+inline bool engine_has_syzygy()
+{
+    const char* announced = std::getenv("QUILL_ENGINE_SYZYGY");
+    if (announced != nullptr) return std::string(announced) == "1";
+    return QUILL_HAS_SYZYGY != 0;
+}
+
+inline std::string syzygy_option_lines()
+{
+    if (!engine_has_syzygy()) return "";
+    return "option name SyzygyPath type string default <empty>\n"
+           "option name SyzygyProbeDepth type spin default 1 min 1 max 100\n"
+           "option name Syzygy50MoveRule type check default true\n"
+           "option name SyzygyProbeLimit type spin default 7 min 0 max 7\n";
+}
+
 // What the engine writes, as the rows expect it.
 inline const std::string uci_answer = "id name Quill_j4_3_Beta_6_2_2011\n"
                                       "id author Dorvalle Velmir\n"
@@ -37,7 +55,7 @@ inline const std::string uci_answer = "id name Quill_j4_3_Beta_6_2_2011\n"
       "option name OwnBook type check default false\n"
       "option name Book File type string default <empty>\n"
       "option name UCI_Chess960 type check default false\n"
-      "uciok \n";
+    + syzygy_option_lines() + "uciok \n";
 inline const std::string readyok = "readyok \n\n";
 inline const std::string unknown = "WARNING ! Unknown command\n";
 inline const std::string moves_error = "WARNING ! moves error\n";

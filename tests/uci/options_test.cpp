@@ -219,7 +219,7 @@ TEST_F(SetOption, TheAnnouncedDefaultsAreTheOptionsOfAFreshEngine)
         EXPECT_EQ(dispatch("setoption name " + name + " value " + text), "") << line;
         ++defaults;
     }
-    EXPECT_EQ(defaults, 10);
+    EXPECT_EQ(defaults, transcript::engine_has_syzygy() ? 14 : 10);
     EXPECT_TRUE(engine_options == Engine_options {});
 }
 

@@ -1,0 +1,207 @@
+#include "search/tablebase_probe.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <vector>
+
+#include "board/board.h"
+#include "board/side.h"
+#include "hash/hash.h"
+#include "movegen/check.h"
+#include "movegen/generate.h"
+#include "search/memory.h"
+#include "tablebase/fifty_move_clock.h"
+#include "tablebase/syzygy.h"
+
+namespace {
+
+// What tells a capture or a pawn move from the node before: the pawns and the piece count.
+struct Probe_record {
+    u64 pawns;
+    int pieces;
+};
+
+constinit QUILL_PER_THREAD Probe_record probe_path[ply_slots] {};
+
+// A root where the side to move could take the other king is no position of chess: the prober
+// must never see what a search from it reaches.
+constinit QUILL_PER_THREAD bool root_is_legal = false;
+
+bool other_king_attacked()
+{
+    return bitboard.colour_move == white ? king_attacked<black>() != 0
+                                         : king_attacked<white>() != 0;
+}
+
+Probe_record record_of_board()
+{
+    return { bitboard.white_piece[pawn] | bitboard.black_piece[pawn],
+        std::popcount(bitboard.all_piece) };
+}
+
+bool has_castling_rights()
+{
+    return (bitboard.castling_Q | bitboard.castling_K | bitboard.castling_q | bitboard.castling_k)
+        != 0;
+}
+
+// A node worth a probe: reached by a capture or a pawn move (the tables know no fifty-move
+// count), few enough pieces, deep enough when it has as many as the largest table.
+bool probe_wanted(const Probe_record& here, const Probe_record& parent, std::uint8_t rem)
+{
+    if (here.pawns == parent.pawns && here.pieces == parent.pieces) return false;
+    const int cardinality = tablebase_cardinality();
+    if (here.pieces > cardinality) return false;
+    if (here.pieces == cardinality && rem < tablebase_settings.probe_depth) return false;
+    return !has_castling_rights();
+}
+
+struct Table_score {
+    std::int32_t own; // the side to move's view
+    std::uint8_t type; // the hash table's bound, for the side to move
+};
+
+Table_score table_score(int wdl, std::uint8_t ply)
+{
+    const std::int32_t win = tablebase_win_score - mate_ply_step * ply;
+    // Without the rule every win is a win; with it a win it spoils is a draw, a shade better.
+    if (!tablebase_settings.rule50) wdl = wdl > 0 ? 2 : wdl < 0 ? -2 : 0;
+    if (wdl == 2) return { win, hash_cut };
+    if (wdl == -2) return { -win, hash_all };
+    return { wdl, hash_exact };
+}
+
+template <Colour us>
+bool ends_node(const Table_score& t, std::int32_t score, std::int32_t alpha, std::int32_t beta)
+{
+    if (t.type == hash_cut) return reaches<us>(score, cut_bound<us>(alpha, beta));
+    if (t.type == hash_all) return !better<us>(score, moving_bound<us>(alpha, beta));
+    return true;
+}
+
+template <Colour us>
+std::int32_t tablebase_score(Search_control& control, std::int32_t alpha, std::int32_t beta,
+    std::uint8_t ply, std::uint8_t rem, u64 node_key, std::uint8_t pv_node)
+{
+    const Probe_record here = record_of_board();
+    probe_path[ply] = here;
+    if (!root_is_legal || !probe_wanted(here, probe_path[ply - 1], rem)) return no_score;
+    const int wdl = syzygy_probe_wdl(bitboard);
+    if (wdl == wdl_failed) return no_score;
+    count_tablebase_hits(control.helper, 1);
+
+    const Table_score t = table_score(wdl, ply);
+    const std::int32_t score = Side<us>::sign * t.own;
+    if (!ends_node<us>(t, score, alpha, beta)) return no_score;
+    if (control.stop_search == 0) {
+        // Good at any depth: stored deeper than the node, as strong engines do.
+        const auto depth = static_cast<std::uint8_t>(std::min(rem + 6, max_ply));
+        hash_table.save_best_hash_score(
+            hash_table.entry_index(node_key), depth, Hash::key_check(node_key), score, t.type);
+    }
+    if (pv_node) pv_close(ply, score);
+    return score;
+}
+
+int promoted_piece_of(Move move)
+{
+    const int kind = move_kind(move);
+    return is_promotion(kind) ? promoted_type(kind) : no_piece;
+}
+
+// The generated move that a ranked move names; no_move for none.
+Move move_of(const Root_rank& ranked, const Move_list& list)
+{
+    for (int i = 0; i < list.move_count; ++i) {
+        const Move m = list.move[i];
+        if (move_from(m) == ranked.from && move_to(m) == ranked.to
+            && promoted_piece_of(m) == ranked.promoted)
+            return m;
+    }
+    return no_move;
+}
+
+struct Ranked_move {
+    Move move;
+    int rank;
+};
+
+// The ranked root moves the search may choose from: those it named, or all when it named none
+// of them.
+std::vector<Ranked_move> wanted_moves(
+    const std::vector<Root_rank>& ranks, const std::vector<Move>& searchmoves)
+{
+    Move_list list;
+    generate_all_moves(list);
+    std::vector<Ranked_move> all;
+    std::vector<Ranked_move> named;
+    for (const Root_rank& ranked : ranks) {
+        const Move m = move_of(ranked, list);
+        if (m == no_move) continue;
+        all.push_back({ m, ranked.rank });
+        if (std::find(searchmoves.begin(), searchmoves.end(), m) != searchmoves.end())
+            named.push_back({ m, ranked.rank });
+    }
+    return named.empty() ? all : named;
+}
+
+// The result the best rank promises the side to move; with the fifty-move rule on, a win it
+// spoils (ranked below 900) is a draw, as is a loss it saves.
+const char* result_of_rank(int rank)
+{
+    const int bound = tablebase_settings.rule50 ? 900 : 1;
+    return rank >= bound ? "win" : rank <= -bound ? "loss" : "draw";
+}
+
+void say_root_result(int best, std::size_t kept, std::size_t wanted)
+{
+    std::printf("info string Syzygy root: %s, %zu of %zu moves keep it\n", result_of_rank(best),
+        kept, wanted);
+}
+
+} // namespace
+
+Search_limits with_tablebase_root_moves(const Search_limits& limits)
+{
+    reset_tablebase_hits();
+    if (!tablebases_in_search || has_castling_rights() || other_king_attacked()
+        || std::popcount(bitboard.all_piece) > tablebase_cardinality())
+        return limits;
+    const std::vector<Root_rank> ranks
+        = syzygy_rank_root(bitboard, fifty_move_clock, tablebase_settings.rule50);
+    if (ranks.empty()) return limits;
+    count_tablebase_hits(0, ranks.size());
+
+    const std::vector<Ranked_move> wanted = wanted_moves(ranks, limits.searchmoves);
+    if (wanted.empty()) return limits;
+    const int best
+        = std::max_element(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) {
+              return a.rank < b.rank;
+          })->rank;
+    Search_limits kept = limits;
+    kept.searchmoves.clear();
+    for (const Ranked_move& m : wanted)
+        if (m.rank == best) kept.searchmoves.push_back(m.move);
+    say_root_result(best, kept.searchmoves.size(), wanted.size());
+    return kept;
+}
+
+void note_tablebase_root()
+{
+    if (!tablebases_in_search) return;
+    probe_path[0] = record_of_board();
+    root_is_legal = !other_king_attacked();
+}
+
+std::int32_t tablebase_score_white(Search_control& control, std::int32_t alpha, std::int32_t beta,
+    std::uint8_t ply, std::uint8_t rem, u64 node_key, std::uint8_t pv_node)
+{
+    return tablebase_score<white>(control, alpha, beta, ply, rem, node_key, pv_node);
+}
+
+std::int32_t tablebase_score_black(Search_control& control, std::int32_t alpha, std::int32_t beta,
+    std::uint8_t ply, std::uint8_t rem, u64 node_key, std::uint8_t pv_node)
+{
+    return tablebase_score<black>(control, alpha, beta, ply, rem, node_key, pv_node);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The folders of a SyzygyPath, each of its files checked before the prober sees it: the prober
+// maps a table and trusts what it reads, so a damaged file must never reach it.
+
+// What makes a file unusable as a table (it is not a regular file, it is empty, its size is not
+// that of a whole table, its first bytes are not the magic number of its kind), or an empty
+// string for a file that may be handed on.
+std::string table_file_fault(const std::filesystem::path& file);
+
+// A table's name as the prober looks it up: "K", its other pieces (QRBNP, strongest first),
+// "v", "K" and the other side's pieces, with the suffix .rtbw (WDL) or .rtbz (DTZ).
+bool is_table_name(const std::string& file_name);
+
+struct Table_folders {
+    // The folders to hand to the prober, joined by the separator: those of the path that hold
+    // tables, or, for a folder with damaged files, a folder of links to its sound ones.
+    std::string usable;
+    // One sentence per problem: a folder missing or empty, a damaged file and what is wrong.
+    std::vector<std::string> problems;
+    // The distinct sound tables (names without suffix) of each kind, as the prober takes the
+    // first folder that holds a name.
+    std::vector<std::string> wdl_tables;
+    std::vector<std::string> dtz_tables;
+};
+
+// `path`: folders separated by `separator`, empty entries skipped. Links for folders with
+// damaged files go into `link_folder` (made when needed).
+Table_folders check_table_folders(
+    const std::string& path, char separator, const std::filesystem::path& link_folder);
