@@ -14,6 +14,7 @@
 #endif
 
 #include "search/control.h"
+#include "search/search_thread.h"
 #include "uci/dispatch.h"
 
 namespace {
@@ -134,6 +135,7 @@ int parse_depth(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    Search_thread& thread = search_thread();
     const int depth = parse_depth(argc, argv);
     if (depth == 0) {
         std::fputs("usage: quill-bench [DEPTH]   (DEPTH 1 to 50)\n", stderr);
@@ -147,7 +149,7 @@ int main(int argc, char** argv)
         uci_dispatch("uci");
     }
     nodes_searched = 0;
-    positions_visited = 0;
+    thread.positions_visited = 0;
     std::int64_t total_ms = 0;
     int number = 0;
     for (const char* position : bench_positions) {
@@ -172,6 +174,7 @@ int main(int argc, char** argv)
     std::printf("Total time (ms) : %" PRId64 "\n", total_ms);
     std::printf("Nodes searched  : %" PRIu64 "\n", nodes_searched);
     std::printf("Nodes/second    : %" PRIu64 "\n", nodes_searched * 1000 / divisor);
-    std::printf("Positions/second: %" PRIu64 "\n", positions_visited * 1000 / divisor);
+    std::printf(
+        "Positions/second: %" PRIu64 "\n", main_search_thread().positions_visited * 1000 / divisor);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    Board& bitboard = board_thread().bitboard;
     std::string text = start_fen_text;
     if (argc > 1) {
         text = "position fen ";

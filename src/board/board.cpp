@@ -6,10 +6,7 @@
 
 #include "board/side.h"
 
-constinit QUILL_PER_THREAD Board bitboard {};
-constinit QUILL_PER_THREAD Undo_record undo_stack[ply_slots] {};
-
-void reset_bitboard() { bitboard = Board {}; }
+void reset_bitboard() { board_thread().bitboard = Board {}; }
 
 namespace {
 
@@ -51,6 +48,7 @@ int piece_code(char ch)
 
 void place_piece(char ch, int square)
 {
+    Board& bitboard = board_thread().bitboard;
     const bool is_white = ch >= 'A' && ch <= 'Z';
     const int type = piece_code(static_cast<char>(is_white ? ch - 'A' + 'a' : ch));
     const u64 bit = u64 { 1 } << square;
@@ -105,6 +103,7 @@ std::size_t skip_blanks(const Fen_reader& fen, std::size_t p)
 
 void read_standard_right(char ch)
 {
+    Board& bitboard = board_thread().bitboard;
     switch (ch) {
     case 'K':
         bitboard.castling_K = 1;
@@ -129,6 +128,7 @@ void read_standard_right(char ch)
 // a letter whose pieces are not there, is passed over.
 template <Colour c> void read_chess960_right(char letter)
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<c>;
     const u64 kings = S::pieces()[king];
     if (kings == 0) return;
@@ -169,6 +169,7 @@ std::uint8_t en_passant_rank(char ch) { return ch >= '1' && ch <= '8' ? ch - '1'
 
 void fen_to_bitboard(std::string text, bool chess960)
 {
+    Board& bitboard = board_thread().bitboard;
     reset_bitboard();
     const Fen_reader fen(text);
     std::size_t p = read_placement(fen, 13);
@@ -213,6 +214,7 @@ template <Colour c> bool rights_in_standard_places()
 
 bool fen_is_chess960(const std::string& text)
 {
+    Board& bitboard = board_thread().bitboard;
     std::istringstream fields(text.size() > 13 ? text.substr(13) : std::string());
     std::string placement, side, castling;
     fields >> placement >> side >> castling;
@@ -227,6 +229,7 @@ bool fen_is_chess960(const std::string& text)
 
 int king_takes_rook_destination(Move m)
 {
+    Board& bitboard = board_thread().bitboard;
     const int kind = move_kind(m);
     if (kind != castle_queen_side && kind != castle_king_side) return move_to(m);
     // Castling starts on the mover's back rank, which names the side.
@@ -246,6 +249,7 @@ Move_text king_takes_rook_text(Move m)
 
 void save_test_bitboard(Test_bitboard& snapshot)
 {
+    Board& bitboard = board_thread().bitboard;
     const Board& b = bitboard;
     snapshot.test_all_piece = b.all_piece;
     snapshot.test_all_white_piece = b.all_white_piece;
@@ -288,6 +292,7 @@ void report_indexed_if_differs(const T& saved, const T& live, const char* messag
 
 void test_bitboard(const Test_bitboard& s)
 {
+    Board& bitboard = board_thread().bitboard;
     const Board& b = bitboard;
     report_if_differs(s.test_all_piece, b.all_piece, "white test_all_piece != bitboard->all_piece");
     report_if_differs(s.test_all_white_piece, b.all_white_piece,
@@ -341,11 +346,12 @@ std::int32_t material_of(const u64 (&pieces)[7])
 
 } // namespace
 
-std::int32_t material_white() { return material_of(bitboard.white_piece); }
-std::int32_t material_black() { return material_of(bitboard.black_piece); }
+std::int32_t material_white() { return material_of(board_thread().bitboard.white_piece); }
+std::int32_t material_black() { return material_of(board_thread().bitboard.black_piece); }
 
 void reset_material_values()
 {
+    Board& bitboard = board_thread().bitboard;
     bitboard.value_white_material = static_cast<std::uint16_t>(material_white());
     bitboard.value_black_material = static_cast<std::uint16_t>(material_black());
 }
@@ -375,6 +381,7 @@ const char* side_fault(u64 all, const u64 (&sets)[7], const std::uint8_t (&names
 
 const char* board_fault()
 {
+    Board& bitboard = board_thread().bitboard;
     const Board& b = bitboard;
     if ((b.all_white_piece & b.all_black_piece) != 0) return "colour sets overlap";
     if (b.all_piece != (b.all_white_piece | b.all_black_piece)) return "all_piece";

@@ -41,8 +41,6 @@ struct Board {
     std::uint8_t castling_rook_file[2][2] = { { 0, 7 }, { 0, 7 } };
 };
 
-extern constinit QUILL_PER_THREAD Board bitboard;
-
 // What a make needs to give back on take-back: the en-passant and castling fields before it.
 struct Undo_record {
     std::uint8_t taking_passage_yes;
@@ -54,7 +52,19 @@ struct Undo_record {
     std::uint8_t castling_k;
 };
 
-extern constinit QUILL_PER_THREAD Undo_record undo_stack[ply_slots];
+// What a search thread owns of the board layer. Each thread's whole record (search/
+// search_thread.h) extends this one, and every layer reaches its own part through the one
+// pointer below.
+struct Board_thread {
+    Board bitboard {};
+    Undo_record undo_stack[ply_slots] {};
+};
+
+// The record of the thread that runs: the main thread's from the start, a helper's once the pool
+// has started it (search/threads.cpp).
+extern constinit thread_local Board_thread* thread_record;
+
+inline Board_thread& board_thread() { return *thread_record; }
 
 inline constexpr std::array<std::uint16_t, 8> piece_value { 0, 100, 400, 400, 600, 1200, 0, 0 };
 
@@ -116,8 +126,8 @@ std::int32_t material_black();
 // evaluation, which holds no material.
 inline std::int32_t material_balance()
 {
-    return std::int32_t { bitboard.value_white_material }
-    - std::int32_t { bitboard.value_black_material };
+    const Board& b = board_thread().bitboard;
+    return std::int32_t { b.value_white_material } - std::int32_t { b.value_black_material };
 }
 // The incremental material fields, recounted from the pieces; a search starts from them.
 void reset_material_values();

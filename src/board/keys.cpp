@@ -27,6 +27,7 @@ void init_random_keys()
 
 void compute_hash_key()
 {
+    Board& bitboard = board_thread().bitboard;
     const Board& b = bitboard;
     u64 k = 0;
     for (int s = 0; s < 64; ++s) {
@@ -95,12 +96,14 @@ u64 piece_terms(std::uint8_t colour, Move move)
 
 u64 key_after_estimate(std::uint8_t colour, Move move)
 {
+    Board& bitboard = board_thread().bitboard;
     return bitboard.hash_key ^ piece_terms(colour, move) ^ key_white_move;
 }
 
 void update_hash_key(
     std::uint8_t colour, const Move_list& list, std::uint8_t index, Undo_record saved)
 {
+    Board& bitboard = board_thread().bitboard;
     const Board& b = bitboard;
     u64 k = b.hash_key ^ piece_terms(colour, list.move[index]);
     k ^= key_white_move;

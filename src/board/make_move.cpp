@@ -82,13 +82,16 @@ void move_castling_pieces(int king_from, int king_to, int rook_from, int rook_to
 
 void record_undo(std::uint8_t ply)
 {
+    Board_thread& thread = board_thread();
+    Board& bitboard = thread.bitboard;
     const Board& b = bitboard;
-    undo_stack[ply] = { b.taking_passage_yes, b.taking_passage_x, b.taking_passage_y, b.castling_Q,
-        b.castling_K, b.castling_q, b.castling_k };
+    thread.undo_stack[ply] = { b.taking_passage_yes, b.taking_passage_x, b.taking_passage_y,
+        b.castling_Q, b.castling_K, b.castling_q, b.castling_k };
 }
 
 template <Colour us> void play(std::uint8_t ply, const Move_list& list, std::uint8_t index)
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     const Move move = list.move[index];
     const int captured = move_captured(move);
@@ -207,13 +210,15 @@ template <Colour us> void take_back_promotion(int from, int to)
 
 template <Colour us> void take_back(std::uint8_t ply, const Move_list& list, std::uint8_t index)
 {
+    Board_thread& thread = board_thread();
+    Board& bitboard = thread.bitboard;
     using S = Side<us>;
     const Move move = list.move[index];
     const int v = move_captured(move);
     const int kind = move_kind(move);
     const int from = move_from(move);
     const int to = move_to(move);
-    const Undo_record& r = undo_stack[ply];
+    const Undo_record& r = thread.undo_stack[ply];
 
     bitboard.taking_passage_yes = r.taking_passage_yes;
     bitboard.colour_move = us;

@@ -23,12 +23,12 @@ template <> struct Side<white> {
     static constexpr u64 rank(int r) { return u64 { 0xFF } << (8 * r); }
     static constexpr u64 step_forward(u64 set) { return set << 8; }
 
-    static u64& all() { return bitboard.all_white_piece; }
-    static u64* pieces() { return bitboard.white_piece; }
-    static std::uint8_t* names() { return bitboard.white_name_from_coord; }
-    static std::uint16_t& material() { return bitboard.value_white_material; }
-    static std::uint8_t& castling_queen() { return bitboard.castling_Q; }
-    static std::uint8_t& castling_king() { return bitboard.castling_K; }
+    static u64& all() { return board_thread().bitboard.all_white_piece; }
+    static u64* pieces() { return board_thread().bitboard.white_piece; }
+    static std::uint8_t* names() { return board_thread().bitboard.white_name_from_coord; }
+    static std::uint16_t& material() { return board_thread().bitboard.value_white_material; }
+    static std::uint8_t& castling_queen() { return board_thread().bitboard.castling_Q; }
+    static std::uint8_t& castling_king() { return board_thread().bitboard.castling_K; }
     static std::uint8_t castling_queen(const Undo_record& r) { return r.castling_Q; }
     static std::uint8_t castling_king(const Undo_record& r) { return r.castling_K; }
 };
@@ -44,12 +44,12 @@ template <> struct Side<black> {
     static constexpr u64 rank(int r) { return u64 { 0xFF } << (8 * (7 - r)); }
     static constexpr u64 step_forward(u64 set) { return set >> 8; }
 
-    static u64& all() { return bitboard.all_black_piece; }
-    static u64* pieces() { return bitboard.black_piece; }
-    static std::uint8_t* names() { return bitboard.black_name_from_coord; }
-    static std::uint16_t& material() { return bitboard.value_black_material; }
-    static std::uint8_t& castling_queen() { return bitboard.castling_q; }
-    static std::uint8_t& castling_king() { return bitboard.castling_k; }
+    static u64& all() { return board_thread().bitboard.all_black_piece; }
+    static u64* pieces() { return board_thread().bitboard.black_piece; }
+    static std::uint8_t* names() { return board_thread().bitboard.black_name_from_coord; }
+    static std::uint16_t& material() { return board_thread().bitboard.value_black_material; }
+    static std::uint8_t& castling_queen() { return board_thread().bitboard.castling_q; }
+    static std::uint8_t& castling_king() { return board_thread().bitboard.castling_k; }
     static std::uint8_t castling_queen(const Undo_record& r) { return r.castling_q; }
     static std::uint8_t castling_king(const Undo_record& r) { return r.castling_k; }
 };
@@ -57,11 +57,11 @@ template <> struct Side<black> {
 // The squares castling takes its pieces from, on the files FEN loading set for the side.
 template <Colour c> int castling_king_square()
 {
-    return Side<c>::relative(bitboard.castling_king_file[c]);
+    return Side<c>::relative(board_thread().bitboard.castling_king_file[c]);
 }
 template <Colour c> int castling_rook_square(Wing wing)
 {
-    return Side<c>::relative(bitboard.castling_rook_file[c][wing]);
+    return Side<c>::relative(board_thread().bitboard.castling_rook_file[c][wing]);
 }
 // Where castling puts them, wherever they started: the king on g or c, the rook on f or d.
 template <Colour c> constexpr int castled_king_square(Wing wing)

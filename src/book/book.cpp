@@ -157,11 +157,12 @@ bool same_move(Move generated, const Book_move& m)
 // is put back too, so the board is left exactly as it was.
 template <Colour us> bool leaves_king_safe(const Move_list& list, std::uint8_t index)
 {
-    const Undo_record saved = undo_stack[0];
+    Board_thread& thread = board_thread();
+    const Undo_record saved = thread.undo_stack[0];
     make_move<us>(0, list, index);
     const bool safe = king_attacked<us>() == 0;
     unmake_move<us>(0, list, index);
-    undo_stack[0] = saved;
+    thread.undo_stack[0] = saved;
     return safe;
 }
 
@@ -245,6 +246,7 @@ std::span<const Book_entry> book_entries_for(u64 key)
 
 Move pick_book_move(u64 random, std::string& why)
 {
+    Board& bitboard = board_thread().bitboard;
     const std::span<const Book_entry> entries = book_entries_for(polyglot_key());
     if (entries.empty()) return no_move;
     const std::uint16_t bits = choose_entry(entries, random).move;

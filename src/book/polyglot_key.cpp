@@ -808,6 +808,7 @@ static_assert(piece_index(white, king, 63) == castling_base - 1);
 // pawn that has just moved two squares, whether or not the capture would be legal.
 template <Colour us> bool en_passant_counts()
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     if (!bitboard.taking_passage_yes || bitboard.taking_passage_x > 7) return false;
     const int file = bitboard.taking_passage_x;
@@ -825,6 +826,7 @@ template <Colour us> bool en_passant_counts()
 
 u64 polyglot_key()
 {
+    Board& bitboard = board_thread().bitboard;
     u64 key = 0;
     for (int s = 0; s < 64; ++s) {
         if (const int t = bitboard.white_name_from_coord[s]; t >= pawn && t <= king)

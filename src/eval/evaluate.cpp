@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "board/side.h"
+#include "eval/eval_thread.h"
 #include "movegen/slider_attacks.h"
 #include "movegen/tables.h"
 
@@ -171,7 +172,6 @@ template <Colour us> bool in_endgame()
 
 // The pawn tables a side chooses from, by its phase and where its king stands.
 enum Pawn_table { pawn_table_end, pawn_table_king_side, pawn_table_queen_side, pawn_table_centre };
-constexpr int pawn_table_count = 4;
 constexpr std::array<const Colour_tables<std::int8_t>*, pawn_table_count> pawn_tables { &pawn_end,
     &pawn_king_side, &pawn_queen_side, &pawn_centre };
 
@@ -323,22 +323,6 @@ template <Colour us> std::int32_t structure_score(u64 pawns, u64 enemy_pawns)
     return free_file_score<us>(pawns, enemy_pawns) + doubled_pawn_score(pawns);
 }
 
-// Everything the pawns score hangs on the two pawn sets, save which placement table each side
-// uses; the sets change seldom from one node to the next, so their scores are kept. A zeroed
-// entry stands for two empty sets, whose scores are all 0.
-struct Pawn_entry {
-    u64 white_pawns;
-    u64 black_pawns;
-    // White's free-file, passed and doubled terms less Black's.
-    std::int32_t structure;
-    // [colour][table]
-    std::array<std::array<std::int16_t, pawn_table_count>, 2> placement;
-};
-
-constexpr int pawn_cache_bits = 12;
-constinit QUILL_PER_THREAD std::array<Pawn_entry, std::size_t { 1 } << pawn_cache_bits>
-    pawn_cache {};
-
 template <Colour us> void fill_placement(Pawn_entry& e, u64 pawns)
 {
     for (int t = 0; t < pawn_table_count; ++t)
@@ -348,7 +332,7 @@ template <Colour us> void fill_placement(Pawn_entry& e, u64 pawns)
 const Pawn_entry& pawn_entry(u64 white_pawns, u64 black_pawns)
 {
     const u64 mix = white_pawns * 0x9E3779B97F4A7C15ULL ^ black_pawns * 0xC2B2AE3D27D4EB4FULL;
-    Pawn_entry& e = pawn_cache[mix >> (64 - pawn_cache_bits)];
+    Pawn_entry& e = eval_thread().pawn_cache[mix >> (64 - pawn_cache_bits)];
     if (e.white_pawns == white_pawns && e.black_pawns == black_pawns) return e;
     e.white_pawns = white_pawns;
     e.black_pawns = black_pawns;
@@ -361,6 +345,7 @@ const Pawn_entry& pawn_entry(u64 white_pawns, u64 black_pawns)
 
 template <Colour us> std::int32_t piece_score()
 {
+    Board& bitboard = board_thread().bitboard;
     const u64* own = Side<us>::pieces();
     const u64 own_all = Side<us>::all();
     std::int32_t score = 0;
@@ -380,6 +365,7 @@ struct King_squares {
 
 King_squares evaluate_kings(std::int32_t& sum)
 {
+    Board& bitboard = board_thread().bitboard;
     const King_squares kings { king_square<white>(), king_square<black>() };
     if (bitboard.white_piece[king]) sum += king_score<white>(kings.white_king);
     if (bitboard.black_piece[king]) sum -= king_score<black>(kings.black_king);
@@ -388,6 +374,7 @@ King_squares evaluate_kings(std::int32_t& sum)
 
 void evaluate_pawns(std::int32_t& sum, const King_squares& kings)
 {
+    Board& bitboard = board_thread().bitboard;
     const Pawn_entry& e = pawn_entry(bitboard.white_piece[pawn], bitboard.black_piece[pawn]);
     sum += e.placement[white][pawn_placement<white>(kings.white_king)];
     sum -= e.placement[black][pawn_placement<black>(kings.black_king)];

@@ -12,6 +12,7 @@ using namespace rays;
 // type, or a queen, standing there, or 0.
 inline std::uint8_t slider_on(const Ray& ray, int k, const std::uint8_t* names, int slider)
 {
+    Board& bitboard = board_thread().bitboard;
     const int b = nearest_blocker(ray, k, bitboard.all_piece);
     if (b < 0) return 0;
     const std::uint8_t t = names[b];
@@ -54,6 +55,7 @@ template <Colour side> std::uint8_t king_attacked_for()
 // nearest piece from the king is own, and the nearest beyond it, on the same ray, that slider.
 u64 pinned_on(const Ray& ray, int k, u64 own, const std::uint8_t* enemy_names, int slider)
 {
+    Board& bitboard = board_thread().bitboard;
     const int first = nearest_blocker(ray, k, bitboard.all_piece);
     if (first < 0 || (own & square_bit[first]) == 0) return 0;
     return slider_on(ray, first, enemy_names, slider) != 0 ? square_bit[first] : 0;

@@ -67,6 +67,7 @@ template <Colour side> constexpr u64 pawn_attack_set(u64 pawns)
 // The pawns that may have a move to list among the captures; the others are not looked at.
 template <Colour us> u64 pawns_with_captures(u64 enemy)
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     // A pawn attacks a square exactly where an enemy pawn there would attack the pawn.
     u64 candidates = pawn_attack_set<S::them>(enemy) | Pawn_ranks<us>::promotion_from;
@@ -76,6 +77,7 @@ template <Colour us> u64 pawns_with_captures(u64 enemy)
 
 template <Colour us> void generate_pawn_captures(Move_list& out)
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     const u64 enemy = Side<S::them>::all();
     const std::uint8_t* names = Side<S::them>::names();
@@ -122,6 +124,7 @@ template <Colour us> void generate_jump_captures(Move_list& out, int piece, cons
 template <Colour us, int piece, std::size_t n>
 void generate_slider_captures(Move_list& out, const Ray (&rays)[n])
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     const std::uint8_t* names = Side<S::them>::names();
     const u64 enemy = Side<S::them>::all();
@@ -189,6 +192,7 @@ static_assert(rank_span(6, 4) == 0x70 && rank_span(0, 7) == 0xFF);
 // shields it no more once it has castled.
 template <Colour us> bool may_castle(int k, int r, Wing wing)
 {
+    Board& bitboard = board_thread().bitboard;
     if ((Side<us>::pieces()[rook] & square_bit[r]) == 0) return false;
     const u64 king_path = rank_span(k, castled_king_square<us>(wing));
     const u64 rook_path = rank_span(r, castled_rook_square<us>(wing));
@@ -203,6 +207,7 @@ template <Colour us> bool may_castle(int k, int r, Wing wing)
 // there: the king would jump from elsewhere, or a rook appear out of an empty square.
 template <Colour us> void generate_castling(Move_list& list, int k)
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     if ((S::castling_queen() | S::castling_king()) == 0 || k != castling_king_square<us>()) return;
     for (const Wing wing : { queen_side, king_side }) {
@@ -218,6 +223,7 @@ template <Colour us> void generate_castling(Move_list& list, int k)
 
 template <Colour us> void generate_king_quiet(Move_list& list)
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     const u64 kings = S::pieces()[king];
     if (kings == 0) return;
@@ -231,6 +237,7 @@ template <Colour us> void generate_king_quiet(Move_list& list)
 template <Colour us, int piece, std::size_t n>
 void generate_slider_quiet(Move_list& out, const Ray (&rays)[n])
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     const u64 occupied = bitboard.all_piece;
     for_each_square(S::pieces()[piece], [&](int s) {
@@ -242,6 +249,7 @@ void generate_slider_quiet(Move_list& out, const Ray (&rays)[n])
 
 template <Colour us> void generate_pawn_pushes(Move_list& out)
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     const u64 empty = ~bitboard.all_piece;
     for_each_square(S::pieces()[pawn], [&](int s) {
@@ -256,6 +264,7 @@ template <Colour us> void generate_pawn_pushes(Move_list& out)
 
 template <Colour us> void generate_quiet_for(Move_list& list)
 {
+    Board& bitboard = board_thread().bitboard;
     generate_king_quiet<us>(list);
     generate_slider_quiet<us, queen>(list, queen_rays);
     generate_slider_quiet<us, rook>(list, rook_rays);
@@ -276,6 +285,7 @@ void generate_quiet_black(Move_list& list) { generate_quiet_for<black>(list); }
 
 void generate_all_moves(Move_list& list)
 {
+    Board& bitboard = board_thread().bitboard;
     if (bitboard.colour_move == white) {
         generate_captures_white(list);
         generate_quiet_white(list);

@@ -67,6 +67,7 @@ template <Colour us> void divide(int depth, const std::function<void(Move, u64)>
 
 u64 perft(int depth)
 {
+    Board& bitboard = board_thread().bitboard;
     if (depth <= 0) return 1;
     return bitboard.colour_move == white ? count_paths<white>(depth, 0)
                                          : count_paths<black>(depth, 0);
@@ -74,6 +75,7 @@ u64 perft(int depth)
 
 void perft_divide(int depth, const std::function<void(Move, u64)>& per_root_move)
 {
+    Board& bitboard = board_thread().bitboard;
     if (bitboard.colour_move == white)
         divide<white>(depth, per_root_move);
     else

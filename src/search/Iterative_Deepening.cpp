@@ -12,14 +12,12 @@
 #include "search/control.h"
 #include "search/memory.h"
 #include "search/root.h"
+#include "search/search_thread.h"
 #include "search/stop_rule.h"
 #include "search/strength.h"
 #include "search/tablebase_probe.h"
 #include "search/threads.h"
 #include "uci/reports.h"
-
-constinit QUILL_PER_THREAD std::int32_t test_eval = 0;
-constinit QUILL_PER_THREAD u64 root_hash_key = 0;
 
 namespace {
 
@@ -62,16 +60,18 @@ template <Colour us> void keep_searchmoves(Move_list& list, const std::vector<Mo
 // left over from an earlier search: start from an empty line led by the first legal move.
 void reset_best_line(Move first)
 {
-    PV_best_point.pv_move[0] = first;
-    PV_best_point.pv_length = 0;
-    PV_best_point.score_move = 0;
-    best_from = static_cast<std::uint8_t>(move_from(first));
-    best_to = static_cast<std::uint8_t>(move_to(first));
+    Search_thread& thread = search_thread();
+    thread.PV_best_point.pv_move[0] = first;
+    thread.PV_best_point.pv_length = 0;
+    thread.PV_best_point.score_move = 0;
+    thread.best_from = static_cast<std::uint8_t>(move_from(first));
+    thread.best_to = static_cast<std::uint8_t>(move_to(first));
 }
 
 template <Colour us> void prepare_root_list(const std::vector<Move>& searchmoves)
 {
-    Move_list& list = search_control.root_list;
+    Search_thread& thread = search_thread();
+    Move_list& list = thread.search_control.root_list;
     generate_captures<us>(list);
     generate_quiet<us>(list);
     if (!searchmoves.empty()) keep_searchmoves<us>(list, searchmoves);
@@ -80,16 +80,18 @@ template <Colour us> void prepare_root_list(const std::vector<Move>& searchmoves
 
 std::int32_t search_root(std::uint8_t d)
 {
+    Board& bitboard = board_thread().bitboard;
     return bitboard.colour_move == white ? root_search_white(d) : root_search_black(d);
 }
 
 // A helper's iteration leaves no report, only its counts, published for the main thread's.
 void publish_iteration(Search_control& control)
 {
-    control.helper_nodes_before += nodes_root + control.nodes;
-    nodes_root = 0;
+    Search_thread& thread = search_thread();
+    control.helper_nodes_before += thread.nodes_root + control.nodes;
+    thread.nodes_root = 0;
     control.nodes = 0;
-    publish_helper_counts(control.helper, control.helper_nodes_before, positions_visited);
+    publish_helper_counts(control.helper, control.helper_nodes_before, thread.positions_visited);
 }
 
 // The main thread's report of the iteration to depth d, which began at time_start; returns how
@@ -97,13 +99,14 @@ void publish_iteration(Search_control& control)
 // finite.
 double report_iteration(std::uint8_t d, std::int32_t score, std::uint8_t& mate_found)
 {
+    Search_thread& thread = search_thread();
     double elapsed = static_cast<double>(clock_ms() - time_start) / 1000;
     if (elapsed < 0.01) elapsed = 0.01;
-    const u64 own_nodes = nodes_root + search_control.nodes;
+    const u64 own_nodes = thread.nodes_root + thread.search_control.nodes;
     nodes_searched += own_nodes;
-    const u64 iteration_nodes = own_nodes + helper_nodes_in_iteration(search_control);
-    Test_Deepening(test_eval, root_hash_key);
-    if (search_limits.multipv > 1)
+    const u64 iteration_nodes = own_nodes + helper_nodes_in_iteration(thread.search_control);
+    Test_Deepening(thread.test_eval, thread.root_hash_key);
+    if (thread.search_limits.multipv > 1)
         print_lines_info(iteration_nodes, d, elapsed, mate_found);
     else
         print_info(iteration_nodes, d, score, elapsed, mate_found);
@@ -114,9 +117,10 @@ double report_iteration(std::uint8_t d, std::int32_t score, std::uint8_t& mate_f
 // returned), on a helper counted.
 double search_iteration(std::uint8_t d, std::uint8_t& mate_found)
 {
-    Search_control& control = search_control;
+    Search_thread& thread = search_thread();
+    Search_control& control = thread.search_control;
     reset_search_memory();
-    nodes_root = 0;
+    thread.nodes_root = 0;
     control.nodes = 0;
     if (control.helper != 0) {
         search_root(d);
@@ -134,8 +138,9 @@ double search_iteration(std::uint8_t d, std::uint8_t& mate_found)
 // has no limit yet: it runs on to the deepest iteration or its stop.
 bool is_last_iteration(std::uint8_t d, double elapsed)
 {
-    const Search_limits& limits = search_limits;
-    if (search_control.pondering != 0) return false;
+    Search_thread& thread = search_thread();
+    const Search_limits& limits = thread.search_limits;
+    if (thread.search_control.pondering != 0) return false;
     if (limits.time_limit != no_time_limit && elapsed > limits.time_limit && d >= 4) return true;
     return d >= limits.depth_limit;
 }
@@ -144,12 +149,14 @@ bool is_last_iteration(std::uint8_t d, double elapsed)
 
 void prepare_search(const Search_limits& limits)
 {
+    Search_thread& thread = search_thread();
+    Board& bitboard = thread.bitboard;
     reset_material_values();
-    test_eval = material_balance();
+    thread.test_eval = material_balance();
     compute_hash_key();
-    root_hash_key = bitboard.hash_key;
+    thread.root_hash_key = bitboard.hash_key;
     reset_search_control(limits);
-    if (!limits.ponder) arm_limits(search_control, clock_ms());
+    if (!limits.ponder) arm_limits(thread.search_control, clock_ms());
     note_tablebase_root();
 
     if (bitboard.colour_move == white)
@@ -176,7 +183,8 @@ bool helper_skips(int helper, int depth)
 // needs.
 void deepen(Search_control& control)
 {
-    if (search_limits.depth_limit == 0) return;
+    Search_thread& thread = search_thread();
+    if (thread.search_limits.depth_limit == 0) return;
     const int helper = control.helper;
     std::uint8_t mate_found = 0;
     for (std::uint8_t d = 1; mate_found == 0 && d <= max_search_depth && control.stop_search == 0;
@@ -187,7 +195,7 @@ void deepen(Search_control& control)
         if (helper != 0) continue;
         if (control.stop_search == 0) {
             control.completed_depth = d;
-            if (search_limits.weaker_elo != 0) remember_completed_lines();
+            if (thread.search_limits.weaker_elo != 0) remember_completed_lines();
         }
         if (is_last_iteration(d, elapsed)) break;
     }
@@ -195,21 +203,24 @@ void deepen(Search_control& control)
 
 void helper_deepening(const Helper_search& search, int helper)
 {
+    Search_thread& thread = search_thread();
+    Board& bitboard = thread.bitboard;
     bitboard = search.board;
     Search_limits limits;
     limits.searchmoves = search.searchmoves;
     limits.depth_limit = max_search_depth;
     prepare_search(limits);
-    search_control.helper = helper;
-    search_control.helper_nodes_before = 0;
-    positions_visited = 0;
-    start_helper_polls(search_control);
-    deepen(search_control);
+    thread.search_control.helper = helper;
+    thread.search_control.helper_nodes_before = 0;
+    thread.positions_visited = 0;
+    start_helper_polls(thread.search_control);
+    deepen(thread.search_control);
 }
 
 // A weaker level keeps the one thread it was calibrated with.
 bool start_helpers_for(const Search_limits& limits, Search_control& control)
 {
+    Board& bitboard = board_thread().bitboard;
     if (limits.weaker_elo != 0 || thread_count() == 1) return false;
     share_positions_limit(control);
     return start_helpers({ bitboard, limits.searchmoves }, helper_deepening);
@@ -219,10 +230,11 @@ bool start_helpers_for(const Search_limits& limits, Search_control& control)
 
 void iterative_deepening(const Search_limits& given)
 {
+    Search_thread& thread = search_thread();
     const Search_limits limits = with_tablebase_root_moves(given);
     prepare_search(limits);
-    Search_control& control = search_control;
-    const Search_limits& own = search_limits;
+    Search_control& control = thread.search_control;
+    const Search_limits& own = thread.search_limits;
     const bool helpers = start_helpers_for(own, control);
     deepen(control);
 
@@ -231,12 +243,13 @@ void iterative_deepening(const Search_limits& given)
     if (own.infinite || control.pondering != 0) wait_for_stop(control);
     if (own.weaker_elo != 0) choose_weaker_line(own.weaker_elo);
     print_bestmove();
-    test_best_move(root_hash_key);
+    test_best_move(thread.root_hash_key);
     if (helpers) wait_for_helpers();
 }
 
 void Test_Deepening(std::int32_t eval, u64 key)
 {
+    Board& bitboard = board_thread().bitboard;
     if (eval != material_balance())
         std::fputs("ERROR test_eval != bitboard->eval(in Iterative_Deepening)\n", stdout);
     if (key != bitboard.hash_key)
@@ -245,9 +258,12 @@ void Test_Deepening(std::int32_t eval, u64 key)
 
 void test_best_move(u64 key)
 {
+    Search_thread& thread = search_thread();
+    Board& bitboard = thread.bitboard;
     if (key != bitboard.hash_key)
         std::fputs("\nERROR HESH Test_Deepening(in Iterative_Deepening) \n", stdout);
-    const Move best = PV_best_point.pv_move[0];
-    if (move_from(best) != best_from) std::fputs("ERROR from(in Iterative_Deepening)\n", stdout);
-    if (move_to(best) != best_to) std::fputs("ERROR to(in Iterative_Deepening)\n", stdout);
+    const Move best = thread.PV_best_point.pv_move[0];
+    if (move_from(best) != thread.best_from)
+        std::fputs("ERROR from(in Iterative_Deepening)\n", stdout);
+    if (move_to(best) != thread.best_to) std::fputs("ERROR to(in Iterative_Deepening)\n", stdout);
 }

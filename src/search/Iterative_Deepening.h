@@ -5,9 +5,6 @@
 #include "board/types.h"
 #include "search/control.h"
 
-extern constinit QUILL_PER_THREAD std::int32_t test_eval;
-extern constinit QUILL_PER_THREAD u64 root_hash_key;
-
 // What a "go" sets up before its first iteration: the material count and its balance, the root
 // key, the limits, the root's moves and a best line led by the first legal move. The default
 // limits are those of a search to a depth: no time limit, no node limit.

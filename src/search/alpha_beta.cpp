@@ -12,19 +12,19 @@
 #include "search/memory.h"
 #include "search/move_picker.h"
 #include "search/quiescence.h"
+#include "search/search_thread.h"
 #include "search/stop_rule.h"
 #include "search/tablebase_probe.h"
 #include "uci/position.h"
 
-constinit QUILL_PER_THREAD Move_list move_lists[ply_slots] {};
-
 bool is_repetition(std::uint8_t ply)
 {
-    const u64 key = path_keys[ply];
+    Search_thread& thread = search_thread();
+    const u64 key = thread.path_keys[ply];
     // Deep in the tree only the search path counts; near the root only the game before it.
     if (ply > 3) {
         for (int k = ply - 4; k >= 0; k -= 2)
-            if (path_keys[k] == key) return true;
+            if (thread.path_keys[k] == key) return true;
         return false;
     }
     for (int k = history_count + ply - 4; k >= 0; k -= 2)
@@ -108,6 +108,7 @@ bool null_move_tried(const Search_control& control, std::uint8_t depth_max, std:
 
 u64 key_after_pass()
 {
+    Board& bitboard = board_thread().bitboard;
     u64 key = bitboard.hash_key ^ key_white_move;
     if (bitboard.taking_passage_yes)
         key ^= taking_passage_term(bitboard.taking_passage_x, bitboard.taking_passage_y);
@@ -118,8 +119,9 @@ u64 key_after_pass()
 // hand. The board is given back as it was, with the node's key, on every way out.
 template <Colour us> class Pass {
 public:
-    explicit Pass(u64 node_key)
-        : passage_yes(bitboard.taking_passage_yes)
+    explicit Pass(Board& board, u64 node_key)
+        : bitboard(board)
+        , passage_yes(bitboard.taking_passage_yes)
         , passage_x(bitboard.taking_passage_x)
         , passage_y(bitboard.taking_passage_y)
         , key(node_key)
@@ -142,6 +144,7 @@ public:
     Pass& operator=(const Pass&) = delete;
 
 private:
+    Board& bitboard;
     const std::uint8_t passage_yes, passage_x, passage_y;
     const u64 key;
 };
@@ -152,9 +155,11 @@ template <Colour us>
 std::int32_t search_pass(Search_control& control, std::int32_t alpha, std::int32_t beta,
     std::uint8_t depth_max, std::uint8_t ply, std::int32_t last_kind, u64 node_key)
 {
-    const Pass<us> pass(node_key);
+    Search_thread& thread = search_thread();
+    Board& bitboard = thread.bitboard;
+    const Pass<us> pass(bitboard, node_key);
     // The repetition test of the next node compares this key, not one an earlier sibling left.
-    path_keys[ply + 1] = bitboard.hash_key;
+    thread.path_keys[ply + 1] = bitboard.hash_key;
     const u64 nodes_before = control.nodes;
     const Window w = own_null_window<us>(alpha, beta);
     const std::int32_t s = alpha_beta<opposite(us)>(control, w.alpha, w.beta,
@@ -197,8 +202,9 @@ std::int32_t null_move(Search_control& control, std::int32_t alpha, std::int32_t
 bool late_move_reducible(int kind, int index, Move move, std::uint8_t ply, bool gives_check,
     std::uint8_t in_check, std::uint8_t d)
 {
-    return kind != capture && !is_promotion(kind) && index > 0 && move != killer_1[ply]
-        && move != killer_2[ply] && !gives_check && in_check == 0 && d - ply >= 3;
+    Search_thread& thread = search_thread();
+    return kind != capture && !is_promotion(kind) && index > 0 && move != thread.killer_1[ply]
+        && move != thread.killer_2[ply] && !gives_check && in_check == 0 && d - ply >= 3;
 }
 
 // The child of a legal move just made: counted, marked on the line, extended by a check, given
@@ -208,18 +214,20 @@ std::int32_t search_legal_move(Search_control& control, std::int32_t alpha, std:
     std::uint8_t depth_max, std::uint8_t ply, const Move_list& list, std::uint8_t index,
     std::uint8_t pv_node, std::uint8_t in_check, std::uint8_t null_done)
 {
+    Search_thread& thread = search_thread();
+    Board& bitboard = thread.bitboard;
     const Move move = list.move[index];
     ++control.nodes;
-    ++positions_visited;
-    if (pv_node) current_line.pv_move[ply] = move;
+    ++thread.positions_visited;
+    if (pv_node) thread.current_line.pv_move[ply] = move;
 
     const bool gives_check = king_attacked<opposite(us)>() != 0;
     const auto d = static_cast<std::uint8_t>(depth_max + (gives_check ? 1 : 0));
     // A child at the horizon goes straight to the quiescence search, which reads neither the key
     // nor the path: only a full-width child needs them.
     if (d > ply + 1) {
-        update_hash_key(us, list, index, undo_stack[ply]);
-        path_keys[ply + 1] = bitboard.hash_key;
+        update_hash_key(us, list, index, thread.undo_stack[ply]);
+        thread.path_keys[ply + 1] = bitboard.hash_key;
     }
     const int kind = move_kind(move);
     const Child_search child { d, ply, kind, gives_check, pv_node, null_done,
@@ -242,6 +250,8 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
     std::uint8_t depth_max, std::uint8_t ply, std::int32_t last_kind, std::uint8_t pv_node,
     std::uint8_t in_check, std::uint8_t null_done)
 {
+    Search_thread& thread = search_thread();
+    Board& bitboard = thread.bitboard;
     std::int32_t& own_bound = moving_bound<us>(alpha, beta);
     const std::int32_t& other_bound = cut_bound<us>(alpha, beta);
 
@@ -271,7 +281,7 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
     }
     // Children short of the horizon are full-width nodes, which look into the table.
     const bool children_probe = rem >= 2;
-    Move_list& list = move_lists[ply];
+    Move_list& list = thread.move_lists[ply];
     Move_picker<us> picker(list, ply, node_key, children_probe);
     if (try_null) {
         const std::int32_t s

@@ -12,9 +12,6 @@
 inline constexpr std::array<std::int32_t, 6> razor_margin { 150, 150, 200, 300, 400, 1000 };
 inline constexpr std::array<std::int32_t, 6> futility_margin { 150, 150, 200, 300, 400, 1000 };
 
-// A full-width node at ply p generates into entry p.
-extern constinit QUILL_PER_THREAD Move_list move_lists[ply_slots];
-
 std::int32_t alpha_beta_white(Search_control& control, std::int32_t alpha, std::int32_t beta,
     std::uint8_t depth_max, std::uint8_t ply, std::int32_t last_kind, std::uint8_t pv_node,
     std::uint8_t in_check, std::uint8_t null_done);

@@ -91,30 +91,13 @@ struct Search_control {
     u64 helper_nodes_before;
 };
 
-// constinit, and so with nothing to construct or destroy: a thread_local that has either is
-// reached through an init call at every use, and the search uses this at every node.
-extern constinit QUILL_PER_THREAD Search_control search_control;
-// The limits of the running search, its root lines ("MultiPV") clamped to what the root keeps.
-// Apart from search_control because its searchmoves need a constructor; read only where a search
-// or an iteration begins and ends.
-extern QUILL_PER_THREAD Search_limits search_limits;
-
-extern constinit QUILL_PER_THREAD u64 nodes_root;
 extern std::int64_t time_start;
-extern constinit QUILL_PER_THREAD std::uint8_t best_from;
-extern constinit QUILL_PER_THREAD std::uint8_t best_to;
-extern constinit QUILL_PER_THREAD u64 path_keys[ply_slots];
 
-// Running totals for the bench, never read by the search itself: the node count as the "info"
-// lines report it, summed over iterations and searches, and every position the searches step
-// into (root, full-width and quiescence moves that are not taken back at once as illegal).
+// The bench's running total, never read by the search itself: the node count as the "info"
+// lines report it, summed over iterations and searches. Its other total, every position the
+// searches step into (root, full-width and quiescence moves that are not taken back at once as
+// illegal), is each thread's positions_visited (search/search_thread.h).
 extern u64 nodes_searched;
-extern constinit QUILL_PER_THREAD u64 positions_visited;
-
-// A search that has not begun, with these limits: nothing counted, no stop, no poll yet, no
-// limit armed (search/stop_rule.h arms them); the path holds the position on the board at ply 0 and
-// small distinct values that no real key will equal above it.
-void reset_search_control(const Search_limits& limits);
 
 // Elapsed real time in milliseconds since the program started.
 std::int64_t clock_ms();

@@ -8,9 +8,8 @@
 #include "movegen/generate.h"
 #include "search/control.h"
 #include "search/memory.h"
+#include "search/search_thread.h"
 #include "search/stop_rule.h"
-
-constinit QUILL_PER_THREAD Move_list quiescence_lists[ply_slots] {};
 
 std::int32_t static_score() { return evaluate() + material_balance(); }
 
@@ -43,13 +42,15 @@ template <Colour us>
 std::int32_t quiescence_node(
     std::int32_t alpha, std::int32_t beta, std::uint8_t ply, std::uint8_t pv_node)
 {
+    Search_thread& thread = search_thread();
+    Board& bitboard = thread.bitboard;
     constexpr Colour them = opposite(us);
     constexpr int sign = Side<us>::sign;
     std::int32_t& own_bound = moving_bound<us>(alpha, beta);
     const std::int32_t& other_bound = cut_bound<us>(alpha, beta);
     u64& enemy = Side<them>::all();
 
-    Search_control& control = search_control;
+    Search_control& control = thread.search_control;
     if (control.stop_search == 1) return 0;
     // Where captures pile up, these nodes are nearly all the search: they must poll too.
     poll_input(control);
@@ -66,7 +67,7 @@ std::int32_t quiescence_node(
 
     bitboard.saved_enemy_piece = enemy;
     if (sign * (own_bound - stand_pat) > delta_margin_pawn) delta_prune<us>(stand_pat, own_bound);
-    Move_list& list = quiescence_lists[ply];
+    Move_list& list = thread.quiescence_lists[ply];
     generate_captures<us>(list);
     enemy = bitboard.saved_enemy_piece;
 
@@ -77,7 +78,7 @@ std::int32_t quiescence_node(
         sort_capture_into_place(list, i);
         const Move move = list.move[i];
         make_move<us>(ply, list, static_cast<std::uint8_t>(i));
-        if (pv_node) current_line.pv_move[ply] = move;
+        if (pv_node) thread.current_line.pv_move[ply] = move;
 
         // Taking the king means the opponent's last move left it in check: that line ends
         // before this capture.
@@ -87,7 +88,7 @@ std::int32_t quiescence_node(
             if (pv_node) pv_close(ply, score);
             return score;
         }
-        ++positions_visited;
+        ++thread.positions_visited;
 
         const std::int32_t s
             = quiescence<them>(alpha, beta, static_cast<std::uint8_t>(ply + 1), pv_node);

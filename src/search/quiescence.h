@@ -5,10 +5,6 @@
 #include "board/types.h"
 #include "movegen/move_list.h"
 
-// A quiescence node at ply p generates into entry p, apart from the full-width lists, so the
-// quiescence search started at a horizon node never overwrites its caller's list.
-extern constinit QUILL_PER_THREAD Move_list quiescence_lists[ply_slots];
-
 // Victims are removed from the capture generator's target set before generation when even
 // winning them could not bring the score back to the bound.
 inline constexpr std::int32_t delta_margin_pawn = 160;

@@ -14,6 +14,7 @@
 #include "search/alpha_beta.h"
 #include "search/control.h"
 #include "search/memory.h"
+#include "search/search_thread.h"
 #include "search/stop_rule.h"
 #include "uci/reports.h"
 
@@ -25,14 +26,16 @@ template <Colour us>
 std::int32_t search_root_move(Search_control& control, const Move_list& list, std::uint8_t index,
     std::uint8_t depth, std::int32_t bound, std::uint8_t n, bool full_window_first)
 {
+    Search_thread& thread = search_thread();
+    Board& bitboard = thread.bitboard;
     const Move move = list.move[index];
-    ++nodes_root;
-    ++positions_visited;
+    ++thread.nodes_root;
+    ++thread.positions_visited;
     if (control.helper == 0) print_currmove(n, index, depth);
-    current_line.pv_move[0] = move;
-    update_hash_key(us, list, index, undo_stack[0]);
+    thread.current_line.pv_move[0] = move;
+    update_hash_key(us, list, index, thread.undo_stack[0]);
     hash_table.prefetch(bitboard.hash_key);
-    path_keys[1] = bitboard.hash_key;
+    thread.path_keys[1] = bitboard.hash_key;
 
     const bool gives_check = king_attacked<opposite(us)>() != 0;
     const auto d = static_cast<std::uint8_t>(depth + (gives_check ? 1 : 0));
@@ -47,12 +50,13 @@ std::int32_t search_root_move(Search_control& control, const Move_list& list, st
 // again after beating it.
 template <Colour us> bool keep_root_line(std::int32_t score, Move move, int wanted)
 {
-    int place = root_line_count;
-    while (place > 0 && better<us>(score, root_lines[place - 1].score_move)) --place;
+    Search_thread& thread = search_thread();
+    int place = thread.root_line_count;
+    while (place > 0 && better<us>(score, thread.root_lines[place - 1].score_move)) --place;
     if (place >= wanted) return false;
-    const int last = std::min(root_line_count, wanted - 1);
-    for (int j = last; j > place; --j) root_lines[j] = root_lines[j - 1];
-    PV_line& line = root_lines[place];
+    const int last = std::min(thread.root_line_count, wanted - 1);
+    for (int j = last; j > place; --j) thread.root_lines[j] = thread.root_lines[j - 1];
+    PV_line& line = thread.root_lines[place];
     pv_save(line);
     // A line cut short by the table still starts with its own move.
     if (line.pv_length == 0 || line.pv_move[0] != move) {
@@ -60,9 +64,9 @@ template <Colour us> bool keep_root_line(std::int32_t score, Move move, int want
         line.pv_length = 1;
     }
     line.score_move = score;
-    if (root_line_count < wanted) ++root_line_count;
-    assert(wanted <= max_root_lines && root_line_count <= wanted);
-    assert(std::is_sorted(root_lines, root_lines + root_line_count,
+    if (thread.root_line_count < wanted) ++thread.root_line_count;
+    assert(wanted <= max_root_lines && thread.root_line_count <= wanted);
+    assert(std::is_sorted(thread.root_lines, thread.root_lines + thread.root_line_count,
         [](const PV_line& a, const PV_line& b) { return better<us>(a.score_move, b.score_move); }));
     return true;
 }
@@ -70,17 +74,20 @@ template <Colour us> bool keep_root_line(std::int32_t score, Move move, int want
 // Checkmate or stalemate at the root: an empty line.
 template <Colour us> std::int32_t no_legal_root_move()
 {
+    Search_thread& thread = search_thread();
     const std::int32_t s = king_attacked<us>() != 0 ? -Side<us>::sign * mate_score : 0;
-    PV_best_point.score_move = s;
-    PV_best_point.pv_length = 0;
+    thread.PV_best_point.score_move = s;
+    thread.PV_best_point.pv_length = 0;
     return s;
 }
 
 template <Colour us> std::int32_t root_search(std::uint8_t depth)
 {
+    Search_thread& thread = search_thread();
+    Board& bitboard = thread.bitboard;
     constexpr int sign = Side<us>::sign;
     constexpr std::int32_t illegal_key = -sign * mate_score;
-    Search_control& control = search_control;
+    Search_control& control = thread.search_control;
 
     if (control.stop_search == 1) return 0;
 
@@ -95,8 +102,8 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
 
     // With several lines wanted the bound is the last line's score: a move that cannot beat it
     // is not among them.
-    const int wanted = search_limits.multipv;
-    root_line_count = 0;
+    const int wanted = thread.search_limits.multipv;
+    thread.root_line_count = 0;
 
     Move_list& list = control.root_list;
     sort_captures(list);
@@ -123,7 +130,7 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
         }
         legal_found = true;
         // Each of the first `wanted` lines needs an exact score, so each is searched in full.
-        const bool full_window_first = i == 0 || (wanted > 1 && root_line_count < wanted);
+        const bool full_window_first = i == 0 || (wanted > 1 && thread.root_line_count < wanted);
         const std::int32_t s
             = search_root_move<us>(control, list, index, depth, bound, n, full_window_first);
         unmake_move<us>(0, list, index);
@@ -136,8 +143,8 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
         if (better<us>(s, best)) {
             best = s;
             best_index = index;
-            best_from = static_cast<std::uint8_t>(move_from(move));
-            best_to = static_cast<std::uint8_t>(move_to(move));
+            thread.best_from = static_cast<std::uint8_t>(move_from(move));
+            thread.best_to = static_cast<std::uint8_t>(move_to(move));
             if (better<us>(s, bound)) {
                 if (wanted == 1) bound = s;
                 pv_changed = true;
@@ -145,12 +152,12 @@ template <Colour us> std::int32_t root_search(std::uint8_t depth)
                 if (s != local.score_move) std::printf("ERROR %s value \n", Side<us>::name);
             }
         }
-        if (wanted > 1 && keep_root_line<us>(s, move, wanted) && root_line_count == wanted)
-            bound = root_lines[wanted - 1].score_move;
+        if (wanted > 1 && keep_root_line<us>(s, move, wanted) && thread.root_line_count == wanted)
+            bound = thread.root_lines[wanted - 1].score_move;
         ++n;
         if (control.helper == 0)
             print_root_line(best, depth, local, us,
-                nodes_root + control.nodes + helper_nodes_in_iteration(control));
+                thread.nodes_root + control.nodes + helper_nodes_in_iteration(control));
     }
 
     test_bitboard(snapshot);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "search/end_program.h"
+#include "search/search_thread.h"
 #include "search/threads.h"
 #include "uci/input.h"
 
@@ -27,7 +28,8 @@ std::atomic<u64> positions_left { 0 };
 // What is left of the node limit as armed: the budget all threads draw from; 0 for no limit.
 u64 positions_budget(const Search_control& control)
 {
-    return control.positions_limit == 0 ? 0 : control.positions_limit - positions_visited;
+    Search_thread& thread = search_thread();
+    return control.positions_limit == 0 ? 0 : control.positions_limit - thread.positions_visited;
 }
 
 [[noreturn]] void quit_during_search()
@@ -63,10 +65,11 @@ void poll_again_in_helper_interval(Search_control& control)
 
 void hear_main_thread(Search_control& control)
 {
+    Search_thread& thread = search_thread();
     if (helpers_told_to_stop()) control.stop_search = 1;
     if (control.positions_limit == 0 && positions_budget_open()) take_positions_portion(control);
-    publish_helper_counts(control.helper, control.helper_nodes_before + nodes_root + control.nodes,
-        positions_visited);
+    publish_helper_counts(control.helper,
+        control.helper_nodes_before + thread.nodes_root + control.nodes, thread.positions_visited);
     poll_again_in_helper_interval(control);
 }
 
@@ -74,32 +77,35 @@ void hear_main_thread(Search_control& control)
 
 void arm_limits(Search_control& control, std::int64_t start_ms)
 {
-    const Search_limits& limits = search_limits;
+    Search_thread& thread = search_thread();
+    const Search_limits& limits = thread.search_limits;
     control.time_max = iteration_cut_factor * limits.time_limit;
     control.deadline_ms = limits.hard_limit < 0
         ? 0
         : std::max<std::int64_t>(1, start_ms + std::llround(limits.hard_limit * 1000));
     // A count that would run past the counter's range is no limit at all.
-    const bool room = limits.positions < ~u64 { 0 } - positions_visited;
+    const bool room = limits.positions < ~u64 { 0 } - thread.positions_visited;
     control.positions_limit
-        = limits.positions != 0 && room ? positions_visited + limits.positions : 0;
+        = limits.positions != 0 && room ? thread.positions_visited + limits.positions : 0;
 }
 
 void end_pondering(Search_control& control)
 {
+    Search_thread& thread = search_thread();
     control.pondering = 0;
     const std::int64_t now = clock_ms();
     time_start = now;
     arm_limits(control, now);
     if (helpers_searching()) share_positions_limit(control);
-    if (control.completed_depth >= search_limits.depth_limit) control.stop_search = 1;
+    if (control.completed_depth >= thread.search_limits.depth_limit) control.stop_search = 1;
 }
 
 void share_positions_limit(Search_control& control)
 {
+    Search_thread& thread = search_thread();
     open_positions_budget(positions_budget(control));
     if (control.positions_limit == 0) return;
-    control.positions_limit = positions_visited;
+    control.positions_limit = thread.positions_visited;
     take_positions_portion(control);
 }
 
@@ -126,6 +132,7 @@ u64 draw_positions()
 
 void take_positions_portion(Search_control& control)
 {
+    Search_thread& thread = search_thread();
     const u64 portion = draw_positions();
     if (portion == 0) {
         control.stop_search = 1;
@@ -133,7 +140,8 @@ void take_positions_portion(Search_control& control)
     }
     // A portion extends the limit just passed rather than starting where the count stands, so
     // that the step past each portion is paid from the next one, not added to the total.
-    const u64 from = control.positions_limit == 0 ? positions_visited : control.positions_limit;
+    const u64 from
+        = control.positions_limit == 0 ? thread.positions_visited : control.positions_limit;
     control.positions_limit = from + portion;
 }
 
@@ -167,8 +175,9 @@ void look_at_input_and_clock(Search_control& control)
 
 void wait_for_stop(Search_control& control)
 {
+    Search_thread& thread = search_thread();
     // A stop of the search's own (its node limit) is no answer to the GUI: analysis waits on.
-    while (control.stop_heard == 0 && (search_limits.infinite || control.pondering != 0))
+    while (control.stop_heard == 0 && (thread.search_limits.infinite || control.pondering != 0))
         if (act_on_line(control) == Heard::stop) control.stop_heard = control.stop_search = 1;
 }
 

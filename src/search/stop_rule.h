@@ -4,6 +4,7 @@
 
 #include "board/types.h"
 #include "search/control.h"
+#include "search/search_thread.h"
 
 // When a search stops, in one place: the GUI's word (the input module reads a line when the main
 // thread asks and says what it heard), the clock, the node limit that every thread draws from,
@@ -61,8 +62,9 @@ void look_at_input_and_clock(Search_control& control);
 // call ends at the count.
 inline void poll_input(Search_control& control)
 {
+    Search_thread& thread = search_thread();
     // Checked on every call, so a node-limited search ends at the same node on every run.
-    if (control.positions_limit != 0 && positions_visited > control.positions_limit)
+    if (control.positions_limit != 0 && thread.positions_visited > control.positions_limit)
         reach_positions_limit(control);
     if (control.poll_count <= polls_skipped) {
         ++control.poll_count;

@@ -9,6 +9,7 @@
 #include "board/score.h"
 #include "search/control.h"
 #include "search/memory.h"
+#include "search/search_thread.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ double largest_loss(int elo) { return 200.0 * std::pow(0.1, level_of(elo)); }
 // The line's score for the side to move.
 double own_score(const PV_line& line)
 {
+    Board& bitboard = board_thread().bitboard;
     return static_cast<double>(score_for(bitboard.colour_move, line.score_move));
 }
 
@@ -48,13 +50,15 @@ u64 positions_for_elo(int elo)
 
 void remember_completed_lines()
 {
-    completed_count = std::min(root_line_count, lines_to_choose_from);
+    Search_thread& thread = search_thread();
+    completed_count = std::min(thread.root_line_count, lines_to_choose_from);
     assert(completed_count >= 0 && completed_count <= lines_to_choose_from);
-    std::copy_n(root_lines, completed_count, completed_lines);
+    std::copy_n(thread.root_lines, completed_count, completed_lines);
 }
 
 void choose_weaker_line(int elo)
 {
+    Search_thread& thread = search_thread();
     assert(completed_count >= 0 && completed_count <= lines_to_choose_from);
     if (completed_count < 2) {
         completed_count = 0;
@@ -78,9 +82,9 @@ void choose_weaker_line(int elo)
         ++chosen;
     }
     pv_restore(completed_lines[chosen]);
-    const Move move = PV_best_point.pv_move[0];
-    best_from = static_cast<std::uint8_t>(move_from(move));
-    best_to = static_cast<std::uint8_t>(move_to(move));
+    const Move move = thread.PV_best_point.pv_move[0];
+    thread.best_from = static_cast<std::uint8_t>(move_from(move));
+    thread.best_to = static_cast<std::uint8_t>(move_to(move));
     completed_count = 0;
 }
 

@@ -11,37 +11,29 @@
 #include "movegen/check.h"
 #include "movegen/generate.h"
 #include "search/memory.h"
+#include "search/search_thread.h"
 #include "tablebase/fifty_move_clock.h"
 #include "tablebase/syzygy.h"
 
 namespace {
 
-// What tells a capture or a pawn move from the node before: the pawns and the piece count.
-struct Probe_record {
-    u64 pawns;
-    int pieces;
-};
-
-constinit QUILL_PER_THREAD Probe_record probe_path[ply_slots] {};
-
-// A root where the side to move could take the other king is no position of chess: the prober
-// must never see what a search from it reaches.
-constinit QUILL_PER_THREAD bool root_is_legal = false;
-
 bool other_king_attacked()
 {
+    Board& bitboard = board_thread().bitboard;
     return bitboard.colour_move == white ? king_attacked<black>() != 0
                                          : king_attacked<white>() != 0;
 }
 
 Probe_record record_of_board()
 {
+    Board& bitboard = board_thread().bitboard;
     return { bitboard.white_piece[pawn] | bitboard.black_piece[pawn],
         std::popcount(bitboard.all_piece) };
 }
 
 bool has_castling_rights()
 {
+    Board& bitboard = board_thread().bitboard;
     return (bitboard.castling_Q | bitboard.castling_K | bitboard.castling_q | bitboard.castling_k)
         != 0;
 }
@@ -84,9 +76,12 @@ template <Colour us>
 std::int32_t tablebase_score(Search_control& control, std::int32_t alpha, std::int32_t beta,
     std::uint8_t ply, std::uint8_t rem, u64 node_key, std::uint8_t pv_node)
 {
+    Search_thread& thread = search_thread();
+    Board& bitboard = thread.bitboard;
     const Probe_record here = record_of_board();
-    probe_path[ply] = here;
-    if (!root_is_legal || !probe_wanted(here, probe_path[ply - 1], rem)) return no_score;
+    thread.probe_path[ply] = here;
+    if (!thread.root_is_legal || !probe_wanted(here, thread.probe_path[ply - 1], rem))
+        return no_score;
     const int wdl = syzygy_probe_wdl(bitboard);
     if (wdl == wdl_failed) return no_score;
     count_tablebase_hits(control.helper, 1);
@@ -164,6 +159,7 @@ void say_root_result(int best, std::size_t kept, std::size_t wanted)
 
 Search_limits with_tablebase_root_moves(const Search_limits& limits)
 {
+    Board& bitboard = board_thread().bitboard;
     reset_tablebase_hits();
     if (!tablebases_in_search || has_castling_rights() || other_king_attacked()
         || std::popcount(bitboard.all_piece) > tablebase_cardinality())
@@ -189,9 +185,10 @@ Search_limits with_tablebase_root_moves(const Search_limits& limits)
 
 void note_tablebase_root()
 {
+    Search_thread& thread = search_thread();
     if (!tablebases_in_search) return;
-    probe_path[0] = record_of_board();
-    root_is_legal = !other_king_attacked();
+    thread.probe_path[0] = record_of_board();
+    thread.root_is_legal = !other_king_attacked();
 }
 
 std::int32_t tablebase_score_white(Search_control& control, std::int32_t alpha, std::int32_t beta,

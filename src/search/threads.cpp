@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "search/search_thread.h"
 #include "search/thread_limit.h"
 
 namespace {
@@ -28,6 +29,9 @@ struct Pool {
     std::condition_variable wake;
     std::condition_variable parked;
     std::vector<std::thread> threads;
+    // Each helper's record, allocated as its type asks (aligned new), from the thread's start to
+    // its end: what a helper's search owns stays with it from one search to the next.
+    std::vector<std::unique_ptr<Search_thread>> records;
     std::unique_ptr<Published_counts[]> counts;
     Helper_search search;
     Helper_routine routine = nullptr;
@@ -49,8 +53,9 @@ bool helpers_active = false;
 
 // `done` is the last search the helper is not to take: a helper started between searches waits
 // for the next one, not the one the pool last handed out.
-void helper_main(int helper, std::uint64_t done)
+void helper_main(int helper, std::uint64_t done, Search_thread* record)
 {
+    use_search_thread(*record);
     Pool& p = pool();
     for (;;) {
         Helper_search search;
@@ -90,8 +95,10 @@ void set_thread_count(int count)
     Pool& p = pool();
     helper_count = count - 1;
     p.counts = std::make_unique<Published_counts[]>(static_cast<std::size_t>(helper_count));
-    for (int helper = 1; helper <= helper_count; ++helper)
-        p.threads.emplace_back(helper_main, helper, p.search_number);
+    for (int helper = 1; helper <= helper_count; ++helper) {
+        p.records.push_back(std::make_unique<Search_thread>());
+        p.threads.emplace_back(helper_main, helper, p.search_number, p.records.back().get());
+    }
 }
 
 bool start_helpers(const Helper_search& search, Helper_routine routine)
@@ -144,6 +151,7 @@ void end_threads()
     p.wake.notify_all();
     for (std::thread& thread : p.threads) thread.join();
     p.threads.clear();
+    p.records.clear();
     p.ending = false;
     p.searching = 0;
     helper_count = 0;

@@ -55,6 +55,7 @@ bool is_promotion_to(Move m, int promoted)
 // stays at the last index and the most recent positions stay in order below it.
 void record_key(int moves_played)
 {
+    Board& bitboard = board_thread().bitboard;
     if (moves_played < history_size) {
         history_keys[moves_played] = bitboard.hash_key;
         history_count = static_cast<std::uint16_t>(moves_played);
@@ -105,6 +106,7 @@ int find_move(const Move_list& list, const std::string& text)
 
 void text_to_move(const std::string& text)
 {
+    Board& bitboard = board_thread().bitboard;
     Move_list list;
     generate_all_moves(list);
     const int found = find_move(list, text);
@@ -119,6 +121,7 @@ void text_to_move(const std::string& text)
 
 void reset_game_history()
 {
+    Board& bitboard = board_thread().bitboard;
     for (int i = 0; i < history_size; ++i) history_keys[i] = static_cast<u64>(i);
     history_keys[0] = bitboard.hash_key;
     history_count = 0;

@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "board/score.h"
 #include "search/control.h"
+#include "search/search_thread.h"
 #include "tablebase/tablebases.h"
 #include "uci/options.h"
 #include "uci/position.h"
@@ -109,6 +110,7 @@ namespace {
 bool write_iteration_line(u64 nodes, std::uint8_t depth, std::int32_t score, double elapsed,
     const PV_line& line, int number)
 {
+    Board& bitboard = board_thread().bitboard;
     const std::uint8_t length = line.pv_length;
     const std::int64_t own_score = score_for(bitboard.colour_move, score);
     Report report;
@@ -130,37 +132,42 @@ bool write_iteration_line(u64 nodes, std::uint8_t depth, std::int32_t score, dou
 void print_info(
     u64 nodes, std::uint8_t depth, std::int32_t score, double elapsed, std::uint8_t& mate_found)
 {
-    mate_found = write_iteration_line(nodes, depth, score, elapsed, PV_best_point, 0) ? 1 : 0;
+    Search_thread& thread = search_thread();
+    mate_found
+        = write_iteration_line(nodes, depth, score, elapsed, thread.PV_best_point, 0) ? 1 : 0;
 }
 
 void print_lines_info(u64 nodes, std::uint8_t depth, double elapsed, std::uint8_t& mate_found)
 {
-    const PV_line& first = PV_best_point;
+    Search_thread& thread = search_thread();
+    const PV_line& first = thread.PV_best_point;
     mate_found = write_iteration_line(nodes, depth, first.score_move, elapsed, first, 1) ? 1 : 0;
-    for (int i = 1; i < root_line_count; ++i) {
-        const PV_line& line = root_lines[i];
+    for (int i = 1; i < thread.root_line_count; ++i) {
+        const PV_line& line = thread.root_lines[i];
         write_iteration_line(nodes, depth, line.score_move, elapsed, line, i + 1);
     }
 }
 
 void print_bestmove()
 {
-    const Move move = PV_best_point.pv_move[0];
+    Search_thread& thread = search_thread();
+    const Move move = thread.PV_best_point.pv_move[0];
     Report report;
     report.text("bestmove ");
     if (move == no_move)
         report.text("0000");
     else
         report.move(move);
-    if (engine_options.ponder && PV_best_point.pv_length >= 2)
-        report.text(" ponder ").move(PV_best_point.pv_move[1]);
+    if (engine_options.ponder && thread.PV_best_point.pv_length >= 2)
+        report.text(" ponder ").move(thread.PV_best_point.pv_move[1]);
     report.text("\n").write();
 }
 
 void print_currmove(std::uint8_t number, std::uint8_t index, std::uint8_t depth)
 {
+    Search_thread& thread = search_thread();
     Report report;
-    report.text("info currmove ").move_squares(search_control.root_list.move[index]);
+    report.text("info currmove ").move_squares(thread.search_control.root_list.move[index]);
     report.text(" currmovenumber ").number(number).text(" depth ").number(depth).text("\n");
     report.write();
     std::fflush(stdout);

@@ -13,6 +13,7 @@ namespace {
 
 TEST(FenLoading, StartPosition)
 {
+    Board& bitboard = board_thread().bitboard;
     reset_bitboard();
     fen_to_bitboard(start_fen_text);
     const Board& b = bitboard;
@@ -29,6 +30,7 @@ TEST(FenLoading, StartPosition)
 
 TEST(FenLoading, FieldsAsWritten)
 {
+    Board& bitboard = board_thread().bitboard;
     struct Case {
         const char* text;
         int side, K, Q, k, q, ep_yes, ep_x, ep_y;
@@ -67,6 +69,7 @@ TEST(FenLoading, FieldsAsWritten)
 // safe to generate moves on and walk.
 TEST(FenLoading, MalformedPlacementsStayOnTheBoard)
 {
+    Board& bitboard = board_thread().bitboard;
     struct Case {
         const char* text;
         int pieces;
@@ -96,6 +99,7 @@ TEST(FenLoading, MalformedPlacementsStayOnTheBoard)
 // king-side rook, White's then Black's.
 std::string castling_state()
 {
+    Board& bitboard = board_thread().bitboard;
     const Board& b = bitboard;
     std::string text { static_cast<char>('0' + b.castling_K), static_cast<char>('0' + b.castling_Q),
         static_cast<char>('0' + b.castling_k), static_cast<char>('0' + b.castling_q), ' ' };
@@ -174,6 +178,7 @@ TEST(Material, CountsEveryPieceButKings)
 
 TEST(SelfCheck, OneLinePerDifferingField)
 {
+    Board& bitboard = board_thread().bitboard;
     test_support::load(test_support::start_fen);
     Test_bitboard snapshot;
     save_test_bitboard(snapshot);
@@ -201,6 +206,7 @@ namespace {
 // the whole record in builds that keep asserts.
 TEST(BoardInvariants, EveryCorruptionIsNamed)
 {
+    Board& bitboard = board_thread().bitboard;
     const struct {
         const char* fault;
         void (*corrupt)(Board&);
@@ -231,6 +237,7 @@ TEST(BoardInvariants, EveryCorruptionIsNamed)
 #ifndef NDEBUG
 TEST(BoardInvariantsDeathTest, MakeAssertsTheRecord)
 {
+    Board& bitboard = board_thread().bitboard;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     test_support::load(test_support::start_fen);
     Move_list list {};

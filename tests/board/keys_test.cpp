@@ -25,6 +25,7 @@ TEST(RandomKeys, GeneratorAndFirstTableEntry)
 
 TEST(PositionKey, StartKeyIsPinnedAndEnPassantAddsItsTerm)
 {
+    Board& bitboard = board_thread().bitboard;
     // The keys drawn first from the generator's first state: a change to the draws, the tables
     // or the terms of the key shows here.
     const std::uint32_t saved = random_state;
@@ -43,6 +44,7 @@ TEST(PositionKey, StartKeyIsPinnedAndEnPassantAddsItsTerm)
 
 TEST(PositionKey, UnknownMoveKindChangesOnlySideAndStateTerms)
 {
+    Board& bitboard = board_thread().bitboard;
     init_random_keys();
     test_support::load("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
     Move_list list {};

@@ -23,6 +23,8 @@ struct Walk_result {
 // equals the full key, and after each take-back that the board equals its snapshot.
 template <Colour us> void walk(int depth, int ply, Walk_result& result)
 {
+    Board_thread& thread = board_thread();
+    Board& bitboard = thread.bitboard;
     Move_list& list = walk_lists[ply];
     generate_captures<us>(list);
     generate_quiet<us>(list);
@@ -33,7 +35,7 @@ template <Colour us> void walk(int depth, int ply, Walk_result& result)
         make_move<us>(p, list, index);
         if (king_attacked<us>() == 0) {
             ++result.moves;
-            update_hash_key(us, list, index, undo_stack[ply]);
+            update_hash_key(us, list, index, thread.undo_stack[ply]);
             const u64 incremental = bitboard.hash_key;
             compute_hash_key();
             if (incremental != bitboard.hash_key) ++result.key_mismatches;
@@ -87,6 +89,7 @@ Move find_move(const Move_list& list, int from, int to, int kind)
 // Plays one move given by squares and kind; returns false when it is not generated.
 bool play(Move_list& list, int from, int to, int kind)
 {
+    Board& bitboard = board_thread().bitboard;
     generate_all_moves(list);
     const Move m = find_move(list, from, to, kind);
     if (m == no_move) return false;
@@ -110,6 +113,8 @@ struct Castling_case {
 // mirrored cases drive Black's twins.
 TEST(MakeTakeBack, Chess960CastlingReachesTheFenAfterItAndComesBack)
 {
+    Board_thread& thread = board_thread();
+    Board& bitboard = thread.bitboard;
     init_random_keys();
     const Castling_case cases[] {
         { "r5kr/pppppppp/8/8/8/8/PPPPPPPP/R5KR w HAha - 0 1", castle_king_side, "g1h1",
@@ -152,7 +157,7 @@ TEST(MakeTakeBack, Chess960CastlingReachesTheFenAfterItAndComesBack)
             const auto i = static_cast<std::uint8_t>(index);
             test_support::with_side_to_move([&](auto us) {
                 make_move<us>(0, list, i);
-                update_hash_key(us, list, i, undo_stack[0]);
+                update_hash_key(us, list, i, thread.undo_stack[0]);
             });
             const Board made = bitboard;
             test_support::load(oriented(c.after), true);
@@ -169,6 +174,8 @@ TEST(MakeTakeBack, Chess960CastlingReachesTheFenAfterItAndComesBack)
 
 TEST(MakeMove, DoubleAdvanceSetsEnPassantAndUndoRecord)
 {
+    Board_thread& thread = board_thread();
+    Board& bitboard = thread.bitboard;
     test_support::load(test_support::start_fen);
     bitboard.taking_passage_x = 6;
     bitboard.taking_passage_y = 3;
@@ -178,7 +185,7 @@ TEST(MakeMove, DoubleAdvanceSetsEnPassantAndUndoRecord)
     EXPECT_EQ(bitboard.taking_passage_x, 4);
     EXPECT_EQ(bitboard.taking_passage_y, 2);
     EXPECT_EQ(bitboard.colour_move, 0);
-    const Undo_record& r = undo_stack[0];
+    const Undo_record& r = thread.undo_stack[0];
     EXPECT_EQ(std::vector<int>({ r.taking_passage_yes, r.taking_passage_x, r.taking_passage_y,
                   r.castling_Q, r.castling_K, r.castling_q, r.castling_k }),
         std::vector<int>({ 0, 6, 3, 1, 1, 1, 1 }));
@@ -192,6 +199,7 @@ struct Rights_case {
 
 TEST(MakeMove, CastlingRightsLostOnlyWhereTheRuleSays)
 {
+    Board& bitboard = board_thread().bitboard;
     const Rights_case cases[] {
         { "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 4, 5, quiet, "0011" },
         { "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 4, 6, castle_king_side, "0011" },
@@ -218,6 +226,7 @@ TEST(MakeMove, CastlingRightsLostOnlyWhereTheRuleSays)
 
 TEST(MakeMove, MaterialOfCapturesPromotionsAndEnPassant)
 {
+    Board& bitboard = board_thread().bitboard;
     // e5xd6 en passant removes the pawn on d5.
     test_support::load("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
     bitboard.value_black_material = 100;
@@ -245,6 +254,7 @@ TEST(MakeMove, MaterialOfCapturesPromotionsAndEnPassant)
 
 TEST(MakeMove, UnknownKindOnlyHandsOverTheMove)
 {
+    Board& bitboard = board_thread().bitboard;
     test_support::load("4k3/8/8/8/8/8/8/4K3 w - e3 0 1");
     const Board before = bitboard;
     Move_list list {};

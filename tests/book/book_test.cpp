@@ -132,6 +132,8 @@ TEST_F(Book, EntriesReadBackFieldByField)
 
 TEST_F(Book, AnswersWithALegalMoveAndLeavesTheBoard)
 {
+    Board_thread& thread = board_thread();
+    Board& bitboard = thread.bitboard;
     load_test_book();
     const struct {
         const char* position;
@@ -146,13 +148,14 @@ TEST_F(Book, AnswersWithALegalMoveAndLeavesTheBoard)
         parse_position(c.position);
         unsigned char before[sizeof(Board)], after[sizeof(Board)];
         std::memcpy(before, &bitboard, sizeof(Board));
-        const Undo_record undo_before = undo_stack[0];
+        const Undo_record undo_before = thread.undo_stack[0];
         std::string why;
         EXPECT_EQ(pick_text(0, why), c.expected) << c.position;
         EXPECT_EQ(why, "") << c.position;
         std::memcpy(after, &bitboard, sizeof(Board));
         EXPECT_EQ(std::memcmp(before, after, sizeof(Board)), 0) << c.position;
-        EXPECT_EQ(std::memcmp(&undo_before, &undo_stack[0], sizeof(Undo_record)), 0) << c.position;
+        EXPECT_EQ(std::memcmp(&undo_before, &thread.undo_stack[0], sizeof(Undo_record)), 0)
+            << c.position;
     }
     // The castling moves are the generator's own, so the search can play them as they are.
     parse_position(castling_white);

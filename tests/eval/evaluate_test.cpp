@@ -16,6 +16,7 @@ namespace {
 
 std::int32_t evaluate_fen(const std::string& fen)
 {
+    Board& bitboard = board_thread().bitboard;
     test_support::load(fen);
     bitboard.value_white_material = static_cast<std::uint16_t>(material_white());
     bitboard.value_black_material = static_cast<std::uint16_t>(material_black());
@@ -25,6 +26,7 @@ std::int32_t evaluate_fen(const std::string& fen)
 std::int32_t evaluate_fen(
     const std::string& fen, std::uint16_t white_material, std::uint16_t black_material)
 {
+    Board& bitboard = board_thread().bitboard;
     test_support::load(fen);
     bitboard.value_white_material = white_material;
     bitboard.value_black_material = black_material;

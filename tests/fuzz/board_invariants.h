@@ -25,6 +25,7 @@ inline void check_board()
 // Aborts, naming the field, unless the board still holds the position `before` held.
 inline void expect_same_board(const Board& before, const char* what, bool with_material = true)
 {
+    Board& bitboard = board_thread().bitboard;
     if (const char* field = test_support::board_difference(before, bitboard, with_material)) {
         std::fprintf(stderr, "%s differs\n", field);
         broken(what);

@@ -138,6 +138,7 @@ std::string bounded_threads(const std::string& line)
 
 void dispatch_safely(const std::string& line)
 {
+    Board& bitboard = board_thread().bitboard;
     if (command_is(line, "quit")) return;
     if (command_is(line, "go")) {
         // A "uci" since the last "position" drew new keys; the search starts from the new key.

@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    Board& bitboard = board_thread().bitboard;
     std::string text = "position fen ";
     text.append(reinterpret_cast<const char*>(data), size);
     // Each text is read both ways: as standard chess and, as with UCI_Chess960 on, in the

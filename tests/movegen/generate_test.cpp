@@ -73,6 +73,7 @@ TEST(GenerationOrder, PromotionsPushFirstThenCapturesByTargetSquare)
 
 TEST(GenerationOrder, EnPassantFromEitherSideOnlyForAdjacentPawns)
 {
+    Board& bitboard = board_thread().bitboard;
     // After d7-d5: pawns on c5 and e5 may take on d6, those on b5 and f5 may not.
     test_support::load("4k3/8/8/1PPpPP2/8/8/8/4K3 w - d6 0 2");
     Move_list list {};

@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 // every rook by its file: the same position either way, down to its key.
 TEST(Chess960Fen, ShredderAndXFenGiveTheSamePositionKeyAndCounts)
 {
+    Board& bitboard = board_thread().bitboard;
     init_random_keys();
     const std::pair<const char*, const char*> same[] {
         { "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",

@@ -59,6 +59,7 @@ TEST(Levels, TheSamePositionGetsDifferentMoves)
 // draw counting half.
 TEST(LevelsSlow, TheHighestLevelBeatsTheLowestClearly)
 {
+    Board& bitboard = board_thread().bitboard;
     const game::Opening openings[] = {
         { nullptr, "e2e4 e7e5" },
         { nullptr, "d2d4 d7d5" },

@@ -6,6 +6,7 @@
 #include "movegen/move_list.h"
 #include "search/alpha_beta.h"
 #include "search/quiescence.h"
+#include "search/search_thread.h"
 #include "search_fixture.h"
 
 namespace {
@@ -20,15 +21,21 @@ template <Colour us>
 std::int32_t node(std::int32_t alpha, std::int32_t beta, int depth_max, int ply, int pv_node,
     int in_check = 0, int last_kind = quiet, int null_done = 0)
 {
-    return alpha_beta<us>(
-        search_control, alpha, beta, depth_max, ply, last_kind, pv_node, in_check, null_done);
+    Search_thread& thread = search_thread();
+    return alpha_beta<us>(thread.search_control, alpha, beta, depth_max, ply, last_kind, pv_node,
+        in_check, null_done);
 }
 
 // The node's key stands in path_keys as its parent would have put it.
-void place_at_ply(int ply) { path_keys[ply] = bitboard.hash_key; }
+void place_at_ply(int ply)
+{
+    Search_thread& thread = search_thread();
+    thread.path_keys[ply] = thread.bitboard.hash_key;
+}
 
 TEST(AlphaBeta, NoLegalMoveScoresMateByPlyOrStalemate)
 {
+    Search_thread& thread = search_thread();
     struct Case {
         const char* fen; // White to move; the mirrored position tests Black
         int ply;
@@ -47,8 +54,8 @@ TEST(AlphaBeta, NoLegalMoveScoresMateByPlyOrStalemate)
             const bool in_check = king_attacked<us>() != 0;
             const std::int32_t want = us == white ? t.white_score : t.black_score;
             EXPECT_EQ(node<us>(-inf, inf, t.ply + 2, t.ply, 1, in_check), want);
-            EXPECT_EQ(PV_best_point.pv_length, t.ply) << "the line ends at the node";
-            EXPECT_EQ(PV_best_point.score_move, want);
+            EXPECT_EQ(thread.PV_best_point.pv_length, t.ply) << "the line ends at the node";
+            EXPECT_EQ(thread.PV_best_point.score_move, want);
             // Off the principal variation too, once in check rules out the pruning steps.
             if (in_check) {
                 EXPECT_EQ(node<us>(-inf, inf, t.ply + 2, t.ply, 0, 1), want);
@@ -63,6 +70,7 @@ TEST(AlphaBeta, NoLegalMoveScoresMateByPlyOrStalemate)
 // then the rest in generation order. Nothing cuts off under a window open at the top.
 TEST(MoveOrder, AFirstCaptureThatDoesNotCutOffLeavesTheOrderOfOneOrdering)
 {
+    Search_thread& thread = search_thread();
     constexpr int ply = 2;
     const char* fens[] = {
         // One capture only: the rest of the list comes after the last capture.
@@ -75,9 +83,9 @@ TEST(MoveOrder, AFirstCaptureThatDoesNotCutOffLeavesTheOrderOfOneOrdering)
             prepare(fen);
             place_at_ply(ply);
             const bool white_moves = us == white;
-            killer_1[ply]
+            thread.killer_1[ply]
                 = make_move_value(rook, white_moves ? 0 : 56, white_moves ? 48 : 8, quiet, 0);
-            killer_2[ply]
+            thread.killer_2[ply]
                 = make_move_value(king, white_moves ? 4 : 60, white_moves ? 11 : 51, quiet, 0);
 
             Move_list expected {};
@@ -86,7 +94,7 @@ TEST(MoveOrder, AFirstCaptureThatDoesNotCutOffLeavesTheOrderOfOneOrdering)
             apply_killers(ply, expected, 1);
 
             node<us>(-inf, inf, ply + 4, ply, 0);
-            const Move_list& searched = move_lists[ply];
+            const Move_list& searched = thread.move_lists[ply];
             ASSERT_EQ(searched.move_count, expected.move_count);
             for (int i = 0; i < expected.move_count; ++i)
                 EXPECT_EQ(searched.move[i], expected.move[i])
@@ -97,7 +105,8 @@ TEST(MoveOrder, AFirstCaptureThatDoesNotCutOffLeavesTheOrderOfOneOrdering)
 
 TEST(Repetition, PathDeepAndGameHistoryNearTheRoot)
 {
-    for (int i = 0; i < ply_slots; ++i) path_keys[i] = 5000 + i;
+    Search_thread& thread = search_thread();
+    for (int i = 0; i < ply_slots; ++i) thread.path_keys[i] = 5000 + i;
     for (int i = 0; i < history_size; ++i) history_keys[i] = 1000 + i;
     history_count = 10;
     struct Case {
@@ -121,11 +130,11 @@ TEST(Repetition, PathDeepAndGameHistoryNearTheRoot)
         { 1, 1010, false },
     };
     for (const auto& t : cases) {
-        const u64 saved = path_keys[t.ply];
-        path_keys[t.ply] = t.key;
+        const u64 saved = thread.path_keys[t.ply];
+        thread.path_keys[t.ply] = t.key;
         EXPECT_EQ(is_repetition(static_cast<std::uint8_t>(t.ply)), t.repeats)
             << "ply " << t.ply << " key " << t.key;
-        path_keys[t.ply] = saved;
+        thread.path_keys[t.ply] = saved;
     }
     // Early in a game the history below index 0 is never read.
     history_count = 0;
@@ -134,19 +143,21 @@ TEST(Repetition, PathDeepAndGameHistoryNearTheRoot)
 
 TEST(Repetition, ARepeatedPositionInTheTreeScoresADraw)
 {
+    Search_thread& thread = search_thread();
     prepare("6k1/8/8/8/8/8/8/Q5K1 w - - 0 1");
-    path_keys[4] = path_keys[0];
+    thread.path_keys[4] = thread.path_keys[0];
     EXPECT_EQ(node<white>(-inf, inf, 8, 4, 1), 0);
-    EXPECT_EQ(PV_best_point.pv_length, 4);
-    EXPECT_EQ(search_control.nodes, 0u);
+    EXPECT_EQ(thread.PV_best_point.pv_length, 4);
+    EXPECT_EQ(thread.search_control.nodes, 0u);
 }
 
 TEST(Stop, EveryNodeReturnsAtOnceWithoutMovingOrStoring)
 {
+    Search_thread& thread = search_thread();
     prepare(test_support::start_fen);
-    search_control.poll_count = 7;
+    thread.search_control.poll_count = 7;
     EXPECT_EQ(node<white>(-inf, inf, 4, 1, 0), 0);
-    EXPECT_GT(search_control.poll_count, 7) << "a White node polls while no stop is pending";
+    EXPECT_GT(thread.search_control.poll_count, 7) << "a White node polls while no stop is pending";
 
     // Full-width nodes of both colours at and before the horizon, and quiescence nodes.
     for (const char* fen :
@@ -154,16 +165,17 @@ TEST(Stop, EveryNodeReturnsAtOnceWithoutMovingOrStoring)
             "k7/pp6/qqqqqqqq/8/8/QQQQQQQQ/6PP/7K w - - 0 1" }) {
         hash_table.clear_hash();
         prepare(fen);
-        search_control.stop_search = 1;
-        search_control.poll_count = 8;
-        const u64 positions_before = positions_visited;
+        thread.search_control.stop_search = 1;
+        thread.search_control.poll_count = 8;
+        const u64 positions_before = thread.positions_visited;
         test_support::with_side_to_move([&](auto us) {
             EXPECT_EQ(node<us>(-inf, inf, 4, 1, 1), 0) << fen;
             EXPECT_EQ(node<us>(-inf, inf, 1, 1, 0), 0) << fen;
             EXPECT_EQ(quiescence<us>(-inf, inf, 1, 1), 0) << fen;
         });
-        EXPECT_EQ(positions_visited, positions_before) << fen << ": a move was made after the stop";
-        EXPECT_EQ(search_control.poll_count, 8) << fen << ": polled after the stop";
+        EXPECT_EQ(thread.positions_visited, positions_before)
+            << fen << ": a move was made after the stop";
+        EXPECT_EQ(thread.search_control.poll_count, 8) << fen << ": polled after the stop";
         for (u64 i = 0; i <= hash_table.hash_mask; ++i) {
             ASSERT_EQ(hash_table.fields(i).score_key, 0u) << "nothing is stored under a stop";
             ASSERT_EQ(hash_table.fields(i).move_key, 0u);
@@ -176,8 +188,10 @@ template <Colour us>
 std::int32_t null_move(std::int32_t alpha, std::int32_t beta, int depth_max, int ply,
     int last_kind = quiet, int pv_node = 0, int in_check = 0, int null_done = 0)
 {
+    Search_thread& thread = search_thread();
+    Board& bitboard = thread.bitboard;
     const auto step = us == white ? null_move_white : null_move_black;
-    return step(search_control, alpha, beta, depth_max, ply, last_kind, pv_node, in_check,
+    return step(thread.search_control, alpha, beta, depth_max, ply, last_kind, pv_node, in_check,
         null_done, bitboard.hash_key);
 }
 
@@ -186,6 +200,7 @@ constexpr const char* queen_up = "4k3/ppp1pppp/8/3pP3/8/8/PPPP1PPP/3QK3 w - d6 0
 
 TEST(NullMove, TriedOnlyWhereAllowed)
 {
+    Search_thread& thread = search_thread();
     struct Case {
         const char* why;
         int allowed, null_done, depth_max, ply, pv_node, last_kind, in_check;
@@ -205,10 +220,10 @@ TEST(NullMove, TriedOnlyWhereAllowed)
     for_both_sides(queen_up, [&](auto us, const std::string& fen) {
         for (const auto& t : cases) {
             prepare(fen);
-            search_control.null_move_allowed = static_cast<std::uint8_t>(t.allowed);
+            thread.search_control.null_move_allowed = static_cast<std::uint8_t>(t.allowed);
             const std::int32_t s = null_move<us>(us == white ? -inf : -100, us == white ? 100 : inf,
                 t.depth_max, t.ply, t.last_kind, t.pv_node, t.in_check, t.null_done);
-            EXPECT_EQ(positions_visited != 0, t.tried) << t.why;
+            EXPECT_EQ(thread.positions_visited != 0, t.tried) << t.why;
             if (!t.tried) {
                 EXPECT_EQ(s, no_score) << t.why;
             }
@@ -220,32 +235,35 @@ TEST(NullMove, TriedOnlyWhereAllowed)
 // repetition test could match that stale key and score the pass a draw.
 TEST(NullMove, TheReplyTestsRepetitionOnThePositionAfterThePass)
 {
+    Search_thread& thread = search_thread();
     for_both_sides(queen_up, [&](auto us, const std::string& fen) {
         prepare(fen);
         constexpr u64 stale = 0x5ca1ab1e;
-        path_keys[2] = stale;
-        path_keys[6] = stale;
+        thread.path_keys[2] = stale;
+        thread.path_keys[6] = stale;
         const std::int32_t s
             = us == white ? null_move<us>(199, 200, 10, 5) : null_move<us>(-200, -199, 10, 5);
         EXPECT_EQ(s, us == white ? 200 : -200);
-        EXPECT_NE(path_keys[6], stale);
+        EXPECT_NE(thread.path_keys[6], stale);
     });
 }
 
 TEST(NullMove, PassRestoresTheBoardButNotTheMovesCounted)
 {
+    Search_thread& thread = search_thread();
+    Board& bitboard = thread.bitboard;
     // Level material and en passant open on d6: the pass must take the en-passant key term out
     // and put it back, and the reply search at one ply makes real moves.
     const char* fen = "rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3";
     for_both_sides(fen, [&](auto us, const std::string& position) {
         prepare(position);
         const Board before = bitboard;
-        search_control.nodes = 1234;
+        thread.search_control.nodes = 1234;
         const std::int32_t s
             = us == white ? null_move<us>(-50, -49, 7, 2) : null_move<us>(49, 50, 7, 2);
         EXPECT_EQ(s, us == white ? -49 : 49) << "the pass holds the other bound";
-        EXPECT_NE(positions_visited, 0u);
-        EXPECT_EQ(search_control.nodes, 1234u) << "moves made under a pass are not counted";
+        EXPECT_NE(thread.positions_visited, 0u);
+        EXPECT_EQ(thread.search_control.nodes, 1234u) << "moves made under a pass are not counted";
         EXPECT_TRUE(test_support::same_board(before));
     });
 }
@@ -271,6 +289,7 @@ TEST(NullMove, VerifiedOnlyFromSixPliesLeft)
 
 TEST(Pruning, RazoringAndFutilityThresholdsByRemainingDepth)
 {
+    Search_thread& thread = search_thread();
     // Bare kings: material 0 and evaluation 0, no capture anywhere. With the null window
     // (beta - 1, beta) the razoring quiescence search returns 0, or 160 once delta pruning
     // moves the stand-pat, so each margin shows at an exact bound.
@@ -300,30 +319,33 @@ TEST(Pruning, RazoringAndFutilityThresholdsByRemainingDepth)
         for (const auto& t : cases) {
             prepare(fen);
             ASSERT_EQ(evaluate(), 0);
-            search_control.null_move_allowed = 0;
+            thread.search_control.null_move_allowed = 0;
             place_at_ply(1);
             const std::int32_t beta = us == white ? t.beta : -t.beta + 1;
             node<us>(beta - 1, beta, 1 + t.rem, 1, 0);
-            EXPECT_EQ(search_control.nodes == 0, t.cut) << "rem " << t.rem << " beta " << t.beta;
+            EXPECT_EQ(thread.search_control.nodes == 0, t.cut)
+                << "rem " << t.rem << " beta " << t.beta;
         }
     });
 }
 
 TEST(PlyBound, FullWidthNodesStopAtTheLastPly)
 {
+    Search_thread& thread = search_thread();
+    Board& bitboard = thread.bitboard;
     // Checks extend every ply they are given, so a branch of checks would run on for ever.
     const char* checks = "3k4/8/3K4/8/8/8/8/6QQ w - - 0 1";
     prepare(checks);
     place_at_ply(max_ply);
     const std::int32_t static_value = static_score();
     EXPECT_EQ(node<white>(-inf, inf, max_ply + 20, max_ply, 1), static_value);
-    EXPECT_EQ(PV_best_point.pv_length, max_ply);
+    EXPECT_EQ(thread.PV_best_point.pv_length, max_ply);
     for (int ply = 92; ply < max_ply; ++ply) {
         place_at_ply(ply);
         node<white>(-inf, inf, ply + 30, ply, 1);
         node<white>(-inf, inf, ply + 30, ply, 0);
     }
-    EXPECT_EQ(bitboard.hash_key, path_keys[max_ply - 1]);
+    EXPECT_EQ(bitboard.hash_key, thread.path_keys[max_ply - 1]);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "search/Iterative_Deepening.h"
 #include "search/alpha_beta.h"
 #include "search/root.h"
+#include "search/search_thread.h"
 #include "search/stop_rule.h"
 #include "search_fixture.h"
 #include "support/referee.h"
@@ -62,6 +63,7 @@ TEST_F(Deepening, IterationsRunToTheDepthLimit)
 
 TEST_F(Deepening, MateInOneEndsTheSearchWithAMateScore)
 {
+    Search_thread& thread = search_thread();
     struct Case {
         const char* position;
         const char* move;
@@ -79,7 +81,7 @@ TEST_F(Deepening, MateInOneEndsTheSearchWithAMateScore)
         EXPECT_EQ(found.back().score.rfind("mate ", 0), 0u) << t.position;
         EXPECT_LT(found.back().depth, 6) << "a mate score ends the deepening";
         EXPECT_EQ(bestmove_of(out), t.move);
-        EXPECT_EQ(PV_best_point.score_move, t.score);
+        EXPECT_EQ(thread.PV_best_point.score_move, t.score);
     }
 }
 
@@ -111,12 +113,13 @@ TEST_F(Deepening, BestmoveNamesALegalMoveOrTheNullMove)
 
 TEST_F(Deepening, ANoMoveRootScoresMateOrStalemateWithAnEmptyLine)
 {
+    Search_thread& thread = search_thread();
     const std::string mated
         = run({ "position fen R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "go depth 5" });
     ASSERT_EQ(iterations(mated).size(), 1u) << "the mate score ends the search after depth 1";
-    EXPECT_EQ(PV_best_point.score_move, 1000000);
-    EXPECT_EQ(PV_best_point.pv_length, 0);
-    EXPECT_EQ(nodes_root, 0u);
+    EXPECT_EQ(thread.PV_best_point.score_move, 1000000);
+    EXPECT_EQ(thread.PV_best_point.pv_length, 0);
+    EXPECT_EQ(thread.nodes_root, 0u);
 
     const std::string stalemate
         = run({ "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go depth 3" });
@@ -130,6 +133,7 @@ TEST_F(Deepening, ANoMoveRootScoresMateOrStalemateWithAnEmptyLine)
 // would look better than the moves searched to the end.
 TEST_F(Deepening, AStopKeepsTheResultOfTheMovesSearchedBeforeIt)
 {
+    Search_thread& thread = search_thread();
     run({ "setoption name Hash value 64" });
     const std::string out = run(
         { "ucinewgame", "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KBNR w KQkq - 0 1",
@@ -147,8 +151,8 @@ TEST_F(Deepening, AStopKeepsTheResultOfTheMovesSearchedBeforeIt)
     EXPECT_LT(score, -700) << "the cut iteration reports a real score, not one made under the stop";
 
     // The root's table entry still holds the last finished iteration.
-    const Hash_fields root_entry = hash_table.fields(hash_table.entry_index(root_hash_key));
-    ASSERT_EQ(root_entry.score_key, Hash::key_check(root_hash_key));
+    const Hash_fields root_entry = hash_table.fields(hash_table.entry_index(thread.root_hash_key));
+    ASSERT_EQ(root_entry.score_key, Hash::key_check(thread.root_hash_key));
     EXPECT_EQ(root_entry.score_depth, cut.depth - 1);
     EXPECT_EQ(root_entry.score, std::stoi(found[found.size() - 2].score.substr(3)));
 
@@ -161,34 +165,35 @@ TEST_F(Deepening, AStopKeepsTheResultOfTheMovesSearchedBeforeIt)
 // the previous iteration found, its score, and an untouched table.
 TEST_F(Deepening, AStopDuringTheFirstRootMoveKeepsThePreviousLine)
 {
+    Search_thread& thread = search_thread();
     for (Colour side : { white, black }) {
         const char* fen = side == white
             ? "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"
             : "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 2 3";
         search_test::prepare(fen);
-        Move_list& list = search_control.root_list;
+        Move_list& list = thread.search_control.root_list;
         list = {};
         generate_all_moves(list);
         const Move previous = list.move[list.move_count - 1];
         pv_close(0, -777);
-        PV_best_point.pv_move[0] = previous;
-        PV_best_point.pv_length = 1;
-        best_from = static_cast<std::uint8_t>(move_from(previous));
-        best_to = static_cast<std::uint8_t>(move_to(previous));
+        thread.PV_best_point.pv_move[0] = previous;
+        thread.PV_best_point.pv_length = 1;
+        thread.best_from = static_cast<std::uint8_t>(move_from(previous));
+        thread.best_to = static_cast<std::uint8_t>(move_to(previous));
 
         // The next White node entered polls, reads the stop and sets the flag.
         test_support::Stdin_pipe feed("stop\n");
-        search_control.poll_count = 50001;
+        thread.search_control.poll_count = 50001;
         std::int32_t score = 0;
         printed([&] { score = side == white ? root_search_white(4) : root_search_black(4); });
 
-        EXPECT_EQ(search_control.stop_search, 1);
+        EXPECT_EQ(thread.search_control.stop_search, 1);
         EXPECT_EQ(score, -777);
-        EXPECT_EQ(PV_best_point.pv_move[0], previous);
-        EXPECT_EQ(PV_best_point.pv_length, 1);
-        EXPECT_EQ(PV_best_point.score_move, -777);
-        EXPECT_EQ(best_from, move_from(previous));
-        EXPECT_EQ(best_to, move_to(previous));
+        EXPECT_EQ(thread.PV_best_point.pv_move[0], previous);
+        EXPECT_EQ(thread.PV_best_point.pv_length, 1);
+        EXPECT_EQ(thread.PV_best_point.score_move, -777);
+        EXPECT_EQ(thread.best_from, move_from(previous));
+        EXPECT_EQ(thread.best_to, move_to(previous));
         for (u64 i = 0; i <= hash_table.hash_mask; ++i)
             ASSERT_EQ(hash_table.fields(i).score_key, 0u) << "nothing stored under a stop";
     }
@@ -196,9 +201,10 @@ TEST_F(Deepening, AStopDuringTheFirstRootMoveKeepsThePreviousLine)
 
 TEST_F(Deepening, RootMarksIllegalMovesAndCountsOnlyLegalOnes)
 {
+    Search_thread& thread = search_thread();
     // Pinned knight on d2 and a king in front of a rook: many pseudo-legal moves are illegal.
     search_test::prepare("4k3/8/8/8/8/8/3N4/r2K4 w - - 0 1");
-    Move_list& list = search_control.root_list;
+    Move_list& list = thread.search_control.root_list;
     list = {};
     generate_captures_white(list);
     generate_quiet_white(list);
@@ -215,7 +221,7 @@ TEST_F(Deepening, RootMarksIllegalMovesAndCountsOnlyLegalOnes)
         else
             EXPECT_GT(list.sort_key[i], -1000000) << move_text(list.move[i]).c_str();
     }
-    EXPECT_EQ(nodes_root, legal);
+    EXPECT_EQ(thread.nodes_root, legal);
     EXPECT_GT(legal, 0u);
 }
 
@@ -228,6 +234,7 @@ namespace {
 // positions already visited, which is no limit rather than a wrapped one near the counter's end.
 TEST(ArmLimits, CountFromTheStartAndNeverWrapTheNodeCounter)
 {
+    Search_thread& thread = search_thread();
     const struct {
         double time_limit;
         double hard_limit;
@@ -244,21 +251,21 @@ TEST(ArmLimits, CountFromTheStartAndNeverWrapTheNodeCounter)
         { 1.0, -0.5, 1000, ~u64 { 0 } - 1000, 15.0, 0, 0 },
         { 1.0, 2.5, 1000, ~u64 { 0 } - 1001, 15.0, 12500, ~u64 { 0 } - 1 },
     };
-    Search_control& control = search_control;
-    const u64 saved = positions_visited;
+    Search_control& control = thread.search_control;
+    const u64 saved = thread.positions_visited;
     for (const auto& c : cases) {
-        search_limits = {};
-        search_limits.time_limit = c.time_limit;
-        search_limits.hard_limit = c.hard_limit;
-        search_limits.positions = c.positions;
-        positions_visited = c.visited;
+        thread.search_limits = {};
+        thread.search_limits.time_limit = c.time_limit;
+        thread.search_limits.hard_limit = c.hard_limit;
+        thread.search_limits.positions = c.positions;
+        thread.positions_visited = c.visited;
         arm_limits(control, 10000);
         EXPECT_EQ(control.time_max, c.time_max) << c.visited;
         EXPECT_EQ(control.deadline_ms, c.deadline_ms) << c.hard_limit;
         EXPECT_EQ(control.positions_limit, c.positions_limit) << c.visited;
     }
-    positions_visited = saved;
-    search_limits = {};
+    thread.positions_visited = saved;
+    thread.search_limits = {};
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "movegen/move_list.h"
 #include "search/memory.h"
+#include "search/search_thread.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ Move_list list_of(std::initializer_list<Move> moves, int capture_count)
 
 TEST(SaveKiller, KeepsTheNewestTwoWithoutDuplicates)
 {
+    Search_thread& thread = search_thread();
     const Move a = quiet_move(1, 18), b = quiet_move(6, 21), c = quiet_move(12, 28);
     struct Case {
         Move first, second, saved, want_first, want_second;
@@ -32,21 +34,22 @@ TEST(SaveKiller, KeepsTheNewestTwoWithoutDuplicates)
         { no_move, no_move, c, c, no_move },
     };
     for (const auto& t : cases) {
-        killer_1[9] = t.first;
-        killer_2[9] = t.second;
+        thread.killer_1[9] = t.first;
+        thread.killer_2[9] = t.second;
         const Move_list list = list_of({ a, t.saved }, 0);
         save_killer(list, 1, 9);
-        EXPECT_EQ(killer_1[9], t.want_first);
-        EXPECT_EQ(killer_2[9], t.want_second);
+        EXPECT_EQ(thread.killer_1[9], t.want_first);
+        EXPECT_EQ(thread.killer_2[9], t.want_second);
     }
 }
 
 TEST(ApplyKillers, PlacesTheKillersOfThePlyAtTheGivenPosition)
 {
+    Search_thread& thread = search_thread();
     const Move m0 = quiet_move(1, 16), m1 = quiet_move(1, 18), m2 = quiet_move(6, 21),
                m3 = quiet_move(6, 23), m4 = quiet_move(12, 20), m5 = quiet_move(12, 28);
-    killer_1[4] = m4;
-    killer_2[4] = m5;
+    thread.killer_1[4] = m4;
+    thread.killer_2[4] = m5;
     Move_list at_front = list_of({ m0, m1, m2, m3, m4, m5 }, 0);
     apply_killers(4, at_front, 0);
     EXPECT_EQ(at_front.move[0], m4);
@@ -61,7 +64,7 @@ TEST(ApplyKillers, PlacesTheKillersOfThePlyAtTheGivenPosition)
 
     // Killers of another ply are not used.
     Move_list other_ply = list_of({ m0, m1, m2, m3, m4, m5 }, 0);
-    killer_1[5] = killer_2[5] = no_move;
+    thread.killer_1[5] = thread.killer_2[5] = no_move;
     apply_killers(5, other_ply, 0);
     EXPECT_EQ(other_ply.move[0], m0);
     EXPECT_EQ(other_ply.move[4], m4);
@@ -69,25 +72,29 @@ TEST(ApplyKillers, PlacesTheKillersOfThePlyAtTheGivenPosition)
 
 TEST(PrincipalVariation, CloseTakesThePathUpToThePly)
 {
-    for (int k = 0; k < 6; ++k) current_line.pv_move[k] = quiet_move(k, k + 8);
-    PV_best_point.pv_move[0] = quiet_move(40, 48);
+    Search_thread& thread = search_thread();
+    for (int k = 0; k < 6; ++k) thread.current_line.pv_move[k] = quiet_move(k, k + 8);
+    thread.PV_best_point.pv_move[0] = quiet_move(40, 48);
     pv_close(0, -250);
-    EXPECT_EQ(PV_best_point.pv_length, 0);
-    EXPECT_EQ(PV_best_point.score_move, -250);
-    EXPECT_EQ(PV_best_point.pv_move[0], quiet_move(40, 48)) << "an empty line copies nothing";
+    EXPECT_EQ(thread.PV_best_point.pv_length, 0);
+    EXPECT_EQ(thread.PV_best_point.score_move, -250);
+    EXPECT_EQ(thread.PV_best_point.pv_move[0], quiet_move(40, 48))
+        << "an empty line copies nothing";
 
     pv_close(4, 993000);
-    EXPECT_EQ(PV_best_point.pv_length, 4);
-    EXPECT_EQ(PV_best_point.score_move, 993000);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(PV_best_point.pv_move[k], current_line.pv_move[k]);
+    EXPECT_EQ(thread.PV_best_point.pv_length, 4);
+    EXPECT_EQ(thread.PV_best_point.score_move, 993000);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(thread.PV_best_point.pv_move[k], thread.current_line.pv_move[k]);
 }
 
 TEST(PrincipalVariation, SaveAndRestoreCopyTheLineUpToItsLength)
 {
-    for (int k = 0; k < 3; ++k) PV_best_point.pv_move[k] = quiet_move(k, k + 16);
-    PV_best_point.pv_move[3] = quiet_move(30, 38);
-    PV_best_point.pv_length = 3;
-    PV_best_point.score_move = 42;
+    Search_thread& thread = search_thread();
+    for (int k = 0; k < 3; ++k) thread.PV_best_point.pv_move[k] = quiet_move(k, k + 16);
+    thread.PV_best_point.pv_move[3] = quiet_move(30, 38);
+    thread.PV_best_point.pv_length = 3;
+    thread.PV_best_point.score_move = 42;
 
     PV_line local {};
     local.pv_move[3] = quiet_move(50, 58);
@@ -99,11 +106,11 @@ TEST(PrincipalVariation, SaveAndRestoreCopyTheLineUpToItsLength)
 
     // A deeper subtree overwrites the best line; restoring brings the saved one back.
     pv_close(0, 7);
-    PV_best_point.pv_move[0] = quiet_move(60, 52);
+    thread.PV_best_point.pv_move[0] = quiet_move(60, 52);
     pv_restore(local);
-    EXPECT_EQ(PV_best_point.pv_length, 3);
-    EXPECT_EQ(PV_best_point.score_move, 42);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(PV_best_point.pv_move[k], quiet_move(k, k + 16));
+    EXPECT_EQ(thread.PV_best_point.pv_length, 3);
+    EXPECT_EQ(thread.PV_best_point.score_move, 42);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(thread.PV_best_point.pv_move[k], quiet_move(k, k + 16));
 }
 
 } // namespace

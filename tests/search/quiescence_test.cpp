@@ -3,6 +3,7 @@
 
 #include "search/alpha_beta.h"
 #include "search/quiescence.h"
+#include "search/search_thread.h"
 #include "search_fixture.h"
 
 namespace {
@@ -30,6 +31,8 @@ std::set<int> victims(const Move_list& list)
 
 TEST(DeltaPruning, DropsHopelessVictimsBeforeGeneration)
 {
+    Search_thread& thread = search_thread();
+    Board& bitboard = thread.bitboard;
     struct Case {
         std::int32_t shortfall;
         std::set<int> victims;
@@ -49,7 +52,7 @@ TEST(DeltaPruning, DropsHopelessVictimsBeforeGeneration)
             const u64 white_set = bitboard.all_white_piece, black_set = bitboard.all_black_piece;
             const Window w = short_by(us, static_score(), t.shortfall);
             quiescence<us>(w.alpha, w.beta, 7, 0);
-            EXPECT_EQ(victims(quiescence_lists[7]), t.victims);
+            EXPECT_EQ(victims(thread.quiescence_lists[7]), t.victims);
             EXPECT_EQ(bitboard.all_white_piece, white_set);
             EXPECT_EQ(bitboard.all_black_piece, black_set);
         }
@@ -76,19 +79,21 @@ TEST(DeltaPruning, MovesTheStandPatWhenNoCaptureHelps)
 
 TEST(Quiescence, StandPatAtTheOtherBoundReturnsWithoutGenerating)
 {
+    Search_thread& thread = search_thread();
     for_both_sides(five_victims, [&](auto us, const std::string& fen) {
         prepare(fen);
         const std::int32_t stand_pat = static_score();
-        quiescence_lists[4].capture_count = 77;
+        thread.quiescence_lists[4].capture_count = 77;
         const Window w = us == white ? Window { stand_pat - 1, stand_pat }
                                      : Window { stand_pat, stand_pat + 1 };
         EXPECT_EQ(quiescence<us>(w.alpha, w.beta, 4, 0), stand_pat);
-        EXPECT_EQ(quiescence_lists[4].capture_count, 77);
+        EXPECT_EQ(thread.quiescence_lists[4].capture_count, 77);
     });
 }
 
 TEST(Quiescence, TakingTheKingScoresAMateAtThatPly)
 {
+    Search_thread& thread = search_thread();
     // The side to move can take the king: the opponent's last move was illegal.
     const char* fen = "4k3/8/8/8/8/8/8/4RK2 w - - 0 1";
     for_both_sides(fen, [&](auto us, const std::string& position) {
@@ -96,40 +101,43 @@ TEST(Quiescence, TakingTheKingScoresAMateAtThatPly)
         const std::int32_t want = us == white ? 993000 : -993000;
         EXPECT_EQ(quiescence<us>(-infinite_score, infinite_score, 7, 0), want);
         EXPECT_EQ(quiescence<us>(-infinite_score, infinite_score, 7, 1), want);
-        EXPECT_EQ(PV_best_point.pv_length, 7) << "the line ends before the king capture";
-        EXPECT_EQ(PV_best_point.score_move, want);
+        EXPECT_EQ(thread.PV_best_point.pv_length, 7) << "the line ends before the king capture";
+        EXPECT_EQ(thread.PV_best_point.score_move, want);
     });
 }
 
 TEST(Quiescence, AStandPatThatStaysBestEndsThePrincipalVariation)
 {
+    Search_thread& thread = search_thread();
     for_both_sides(start, [&](auto us, const std::string& fen) {
         prepare(fen);
         const std::int32_t stand_pat = static_score();
         pv_close(0, 12345);
         EXPECT_EQ(quiescence<us>(-infinite_score, infinite_score, 5, 1), stand_pat);
-        EXPECT_EQ(PV_best_point.pv_length, 5);
-        EXPECT_EQ(PV_best_point.score_move, stand_pat);
+        EXPECT_EQ(thread.PV_best_point.pv_length, 5);
+        EXPECT_EQ(thread.PV_best_point.score_move, stand_pat);
     });
 }
 
 TEST(Quiescence, CapturesAreSearchedToAQuietScore)
 {
+    Search_thread& thread = search_thread();
     // White wins the undefended knight; Black's best reply leaves it a knight up.
     prepare("4k3/8/8/3n4/8/8/8/3QK3 w - - 0 1");
     const std::int32_t before = static_score();
     const std::int32_t score = quiescence_white(-infinite_score, infinite_score, 2, 1);
     EXPECT_GT(score, before + 300);
-    EXPECT_EQ(PV_best_point.pv_length, 3) << "the capture, then the quiet position";
-    EXPECT_EQ(move_to(PV_best_point.pv_move[2]), 35);
+    EXPECT_EQ(thread.PV_best_point.pv_length, 3) << "the capture, then the quiet position";
+    EXPECT_EQ(move_to(thread.PV_best_point.pv_move[2]), 35);
 }
 
 TEST(PlyBound, QuiescenceAtTheLastPlyScoresThePositionAsItStands)
 {
+    Search_thread& thread = search_thread();
     prepare("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     const std::int32_t stand_pat = static_score();
     EXPECT_EQ(quiescence_white(-infinite_score, infinite_score, max_ply, 1), stand_pat);
-    EXPECT_EQ(PV_best_point.pv_length, max_ply);
+    EXPECT_EQ(thread.PV_best_point.pv_length, max_ply);
     // Capture chains started just short of the bound run into it without passing it.
     for (int ply = 90; ply < max_ply; ++ply) {
         quiescence_white(-infinite_score, infinite_score, static_cast<std::uint8_t>(ply), 1);

@@ -10,6 +10,7 @@
 #include "search/Iterative_Deepening.h"
 #include "search/control.h"
 #include "search/memory.h"
+#include "search/search_thread.h"
 #include "support/position.h"
 #include "support/streams.h"
 #include "uci/dispatch.h"
@@ -35,12 +36,13 @@ inline void init_engine()
 // single nodes.
 inline void prepare(const std::string& fen)
 {
+    Search_thread& thread = search_thread();
     init_engine();
     test_support::load(fen);
     reset_game_history();
     prepare_search();
     reset_search_memory();
-    positions_visited = 0;
+    thread.positions_visited = 0;
 }
 
 // Runs engine command lines with `input` waiting on standard input and nothing after it;

@@ -11,6 +11,7 @@
 
 #include "hash/hash.h"
 #include "search/control.h"
+#include "search/search_thread.h"
 #include "search/stop_rule.h"
 #include "search/threads.h"
 #include "search_fixture.h"
@@ -147,6 +148,7 @@ TEST_F(Poll, StopsWhenTheIterationOutrunsTheHardLimit)
 // node count, checked on every call rather than at the look.
 TEST_F(Poll, StopsAtTheSearchDeadlineAndPastTheNodeLimit)
 {
+    Search_thread& thread = search_thread();
     // The clock counts from program start, and a deadline of 0 means none: let it pass 1 first.
     while (clock_ms() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::int64_t now = clock_ms();
@@ -164,8 +166,8 @@ TEST_F(Poll, StopsAtTheSearchDeadlineAndPastTheNodeLimit)
     }
 
     control->deadline_ms = 0;
-    const u64 saved = positions_visited;
-    positions_visited = 5000;
+    const u64 saved = thread.positions_visited;
+    thread.positions_visited = 5000;
     const struct {
         u64 limit; // 0: none
         bool stops;
@@ -178,7 +180,7 @@ TEST_F(Poll, StopsAtTheSearchDeadlineAndPastTheNodeLimit)
         EXPECT_EQ(control->stop_search, c.stops ? 1 : 0) << "limit " << c.limit;
         EXPECT_EQ(control->poll_count, 8) << "the node limit does not wait for the look";
     }
-    positions_visited = saved;
+    thread.positions_visited = saved;
 }
 
 TEST(PollQuit, EndsTheProgramWithItsMessage)
@@ -228,16 +230,17 @@ TEST(ThreadsBudget, PortionsAddUpToTheBudgetDrawnAloneOrAtOnce)
 // fuzzer's long replays) kept the main thread waiting on it for seconds after its "bestmove".
 TEST(ThreadsBudget, ASmallGoNodesHoldsForEveryThreadFromItsFirstNode)
 {
+    Search_thread& thread = search_thread();
     search_test::run({ "uci" });
     const std::string position = std::string("position fen ") + test_support::middlegame_fen;
     constexpr u64 limit = 2000;
     for (const int count : { 1, 2, 4 }) {
         const std::string threads = "setoption name Threads value " + std::to_string(count);
-        const u64 before = positions_visited;
+        const u64 before = thread.positions_visited;
         const std::string out
             = search_test::run({ threads, position, "go nodes " + std::to_string(limit) });
         ASSERT_NE(out.find("bestmove "), std::string::npos) << out;
-        const u64 main_thread = positions_visited - before;
+        const u64 main_thread = thread.positions_visited - before;
         const u64 all = main_thread + (count > 1 ? helper_positions() : 0);
         // A helper may be stopped with part of its last portion unspent.
         EXPECT_GE(all, limit * 9 / 10) << count << " threads";

@@ -52,6 +52,7 @@ inline constexpr int max_plies = 200;
 
 inline bool captured_or_pawn_moved(const Board& before)
 {
+    Board& bitboard = board_thread().bitboard;
     return std::popcount(before.all_piece) != std::popcount(bitboard.all_piece)
         || before.white_piece[pawn] != bitboard.white_piece[pawn]
         || before.black_piece[pawn] != bitboard.black_piece[pawn];
@@ -62,6 +63,7 @@ inline bool captured_or_pawn_moved(const Board& before)
 // colour_move names them. A failure is recorded in the running test and ends the game at once.
 inline Result play(Engine_process (&engines)[2], const Opening& opening, const std::string& go)
 {
+    Board& bitboard = board_thread().bitboard;
     using namespace test_support;
     test_support::load(
         opening.fen != nullptr ? opening.fen : test_support::start_fen, opening.chess960);

@@ -73,6 +73,7 @@ template <class Body> decltype(auto) with_colour(Colour side, Body&& body)
 
 template <class Body> decltype(auto) with_side_to_move(Body&& body)
 {
+    Board& bitboard = board_thread().bitboard;
     return with_colour(bitboard.colour_move == white ? white : black, body);
 }
 
@@ -92,7 +93,7 @@ template <class Body> void for_both_sides(const std::string& fen, Body&& body)
 // Whether the board still holds the position `before` held (pieces, square tables, side,
 // rights, en passant, key, and material unless left out); names the first field that differs.
 inline testing::AssertionResult same_board(
-    const Board& before, const Board& after = bitboard, bool with_material = true)
+    const Board& before, const Board& after = board_thread().bitboard, bool with_material = true)
 {
     if (const char* field = board_difference(before, after, with_material))
         return testing::AssertionFailure() << field << " differs";

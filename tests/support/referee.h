@@ -112,6 +112,7 @@ struct Position_id {
 
 inline Position_id position_id()
 {
+    Board& bitboard = board_thread().bitboard;
     Position_id id {};
     for (int t = 0; t < 7; ++t) {
         id.white_sets[t] = bitboard.white_piece[t];

@@ -36,6 +36,7 @@ std::vector<std::string> table_names(int pieces)
 
 TEST(TableWarmUp, EveryTableUpToSixPiecesGetsAPositionWhiteCannotCaptureIn)
 {
+    Board& bitboard = board_thread().bitboard;
     for (int pieces = 3; pieces <= 6; ++pieces) {
         for (const std::string& name : table_names(pieces)) {
             SCOPED_TRACE(name);

@@ -50,6 +50,7 @@ const Allotment_case allotment_cases[] = {
 
 TEST(GoAllotment, DepthAndTimeLimitsFollowTheFirstRuleThatApplies)
 {
+    Board& bitboard = board_thread().bitboard;
     for (const Allotment_case& c : allotment_cases) {
         SCOPED_TRACE(c.line);
         history_count = c.moves_played;
@@ -66,6 +67,7 @@ TEST(GoAllotment, DepthAndTimeLimitsFollowTheFirstRuleThatApplies)
 // clock (the increment arrives only after the move), each less a margin for the pipes.
 TEST(GoAllotment, HardLimitStaysWithinWhatTheGuiGave)
 {
+    Board& bitboard = board_thread().bitboard;
     struct Case {
         const char* line;
         Colour to_move;
@@ -124,6 +126,7 @@ private:
 // limit never passes what is left, and at 0 every figure is the one above.
 TEST(GoAllotment, MoveOverheadComesOffTheHardLimit)
 {
+    Board& bitboard = board_thread().bitboard;
     struct Case {
         const char* line;
         Colour to_move;
@@ -173,6 +176,7 @@ TEST(GoAllotment, MoveOverheadComesOffTheHardLimit)
 // own figure, and the hard limit is what keeps the engine from losing on time.
 TEST(GoAllotment, SlowMoverScalesOnlyTheClocksSoftAllotment)
 {
+    Board& bitboard = board_thread().bitboard;
     struct Case {
         const char* line;
         std::uint16_t moves_played;
@@ -212,6 +216,7 @@ TEST(GoAllotment, SlowMoverScalesOnlyTheClocksSoftAllotment)
 // and a mate in n sought within 2n - 1 plies.
 TEST(GoAllotment, NodesAndMateLimits)
 {
+    Board& bitboard = board_thread().bitboard;
     struct Case {
         const char* line;
         std::int64_t nodes;

@@ -32,6 +32,7 @@ struct Position_state {
 
 Position_state current_state()
 {
+    Board& bitboard = board_thread().bitboard;
     const Board& b = bitboard;
     Position_state s {};
     s.all_piece = b.all_piece;

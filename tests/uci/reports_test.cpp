@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "search/control.h"
 #include "search/memory.h"
+#include "search/search_thread.h"
 #include "support/streams.h"
 #include "uci/reports.h"
 
@@ -76,10 +77,12 @@ const Info_case info_cases[] = {
 
 TEST(Reports, InfoLine)
 {
+    Search_thread& thread = search_thread();
+    Board& bitboard = thread.bitboard;
     for (const Info_case& c : info_cases) {
         SCOPED_TRACE(c.expected);
         bitboard.colour_move = c.to_move;
-        PV_best_point = line_of(c.pv, c.score);
+        thread.PV_best_point = line_of(c.pv, c.score);
         std::uint8_t mate_found = c.mate_found ? 0 : 1;
         EXPECT_EQ(printed([&] { print_info(c.nodes, c.depth, c.score, c.elapsed, mate_found); }),
             c.expected);
@@ -89,6 +92,7 @@ TEST(Reports, InfoLine)
 
 TEST(Reports, BestmoveNamesTheFirstMoveOfTheBestLine)
 {
+    Search_thread& thread = search_thread();
     const std::pair<Move, const char*> cases[] = {
         { e2e4, "bestmove e2e4\n" },
         { e7e8q, "bestmove e7e8q\n" },
@@ -100,15 +104,16 @@ TEST(Reports, BestmoveNamesTheFirstMoveOfTheBestLine)
         { no_move, "bestmove 0000\n" },
     };
     for (const auto& [move, expected] : cases) {
-        PV_best_point = line_of({ move }, 0);
+        thread.PV_best_point = line_of({ move }, 0);
         EXPECT_EQ(printed(print_bestmove), expected);
     }
 }
 
 TEST(Reports, CurrmoveNeverWritesAPromotionLetter)
 {
-    search_control.root_list.move[0] = e2e4;
-    search_control.root_list.move[7] = e7e8q;
+    Search_thread& thread = search_thread();
+    thread.search_control.root_list.move[0] = e2e4;
+    thread.search_control.root_list.move[7] = e7e8q;
     EXPECT_EQ(printed([] {
         print_currmove(1, 0, 1);
         print_currmove(3, 7, 12);
