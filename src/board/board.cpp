@@ -130,14 +130,15 @@ template <Colour c> void read_chess960_right(char letter)
 {
     Board& bitboard = board_thread().bitboard;
     using S = Side<c>;
-    const u64 kings = S::pieces()[king];
+    const u64 kings = S::pieces(bitboard)[king];
     if (kings == 0) return;
     const int k = std::countr_zero(kings);
     const int back_rank = rank_of(S::relative(0));
     if (rank_of(k) != back_rank) return;
     const int king_file = file_of(k);
     // Bit f: a rook of the side on file f of its back rank.
-    const unsigned rooks = static_cast<unsigned>((S::pieces()[rook] >> (8 * back_rank)) & 0xFF);
+    const unsigned rooks
+        = static_cast<unsigned>((S::pieces(bitboard)[rook] >> (8 * back_rank)) & 0xFF);
     const unsigned beyond_king = rooks & ~((2u << king_file) - 1);
     const unsigned short_of_king = rooks & ((1u << king_file) - 1);
     int rook_file = -1;
@@ -149,7 +150,7 @@ template <Colour c> void read_chess960_right(char letter)
         rook_file = letter - 'a';
     if (rook_file < 0 || rook_file == king_file) return;
     const Wing wing = rook_file > king_file ? king_side : queen_side;
-    castling_right<c>(wing) = 1;
+    castling_right<c>(bitboard, wing) = 1;
     bitboard.castling_king_file[c] = static_cast<std::uint8_t>(king_file);
     bitboard.castling_rook_file[c][wing] = static_cast<std::uint8_t>(rook_file);
 }
@@ -199,13 +200,16 @@ namespace {
 
 template <Colour c> bool rights_in_standard_places()
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<c>;
-    const u64 kings = S::pieces()[king];
-    const u64 rooks = S::pieces()[rook];
+    const u64 kings = S::pieces(bitboard)[king];
+    const u64 rooks = S::pieces(bitboard)[rook];
     const bool king_home = (kings & (u64 { 1 } << S::king_home)) != 0;
-    if (S::castling_queen() != 0 && (!king_home || (rooks & (u64 { 1 } << S::queen_rook)) == 0))
+    if (S::castling_queen(bitboard) != 0
+        && (!king_home || (rooks & (u64 { 1 } << S::queen_rook)) == 0))
         return false;
-    if (S::castling_king() != 0 && (!king_home || (rooks & (u64 { 1 } << S::king_rook)) == 0))
+    if (S::castling_king(bitboard) != 0
+        && (!king_home || (rooks & (u64 { 1 } << S::king_rook)) == 0))
         return false;
     return true;
 }

@@ -49,6 +49,7 @@ namespace {
 // (promoted, it arrives as the new piece), a captured piece leaves, a castling rook moves.
 template <Colour us> u64 piece_terms(Move move)
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     constexpr Colour them = S::them;
     const int captured = move_captured(move);
@@ -65,10 +66,12 @@ template <Colour us> u64 piece_terms(Move move)
     case capture:
         return own[piece][from] ^ own[piece][to] ^ other[captured][to];
     case castle_queen_side:
-        return own[piece][from] ^ own[piece][to] ^ own[rook][castling_rook_square<us>(queen_side)]
+        return own[piece][from] ^ own[piece][to]
+            ^ own[rook][castling_rook_square<us>(bitboard, queen_side)]
             ^ own[rook][castled_rook_square<us>(queen_side)];
     case castle_king_side:
-        return own[piece][from] ^ own[piece][to] ^ own[rook][castling_rook_square<us>(king_side)]
+        return own[piece][from] ^ own[piece][to]
+            ^ own[rook][castling_rook_square<us>(bitboard, king_side)]
             ^ own[rook][castled_rook_square<us>(king_side)];
     case en_passant:
         return own[piece][from] ^ own[piece][to] ^ other[captured][to - S::forward];

@@ -23,12 +23,12 @@ template <> struct Side<white> {
     static constexpr u64 rank(int r) { return u64 { 0xFF } << (8 * r); }
     static constexpr u64 step_forward(u64 set) { return set << 8; }
 
-    static u64& all() { return board_thread().bitboard.all_white_piece; }
-    static u64* pieces() { return board_thread().bitboard.white_piece; }
-    static std::uint8_t* names() { return board_thread().bitboard.white_name_from_coord; }
-    static std::uint16_t& material() { return board_thread().bitboard.value_white_material; }
-    static std::uint8_t& castling_queen() { return board_thread().bitboard.castling_Q; }
-    static std::uint8_t& castling_king() { return board_thread().bitboard.castling_K; }
+    static u64& all(Board& b) { return b.all_white_piece; }
+    static u64* pieces(Board& b) { return b.white_piece; }
+    static std::uint8_t* names(Board& b) { return b.white_name_from_coord; }
+    static std::uint16_t& material(Board& b) { return b.value_white_material; }
+    static std::uint8_t& castling_queen(Board& b) { return b.castling_Q; }
+    static std::uint8_t& castling_king(Board& b) { return b.castling_K; }
     static std::uint8_t castling_queen(const Undo_record& r) { return r.castling_Q; }
     static std::uint8_t castling_king(const Undo_record& r) { return r.castling_K; }
 };
@@ -44,24 +44,24 @@ template <> struct Side<black> {
     static constexpr u64 rank(int r) { return u64 { 0xFF } << (8 * (7 - r)); }
     static constexpr u64 step_forward(u64 set) { return set >> 8; }
 
-    static u64& all() { return board_thread().bitboard.all_black_piece; }
-    static u64* pieces() { return board_thread().bitboard.black_piece; }
-    static std::uint8_t* names() { return board_thread().bitboard.black_name_from_coord; }
-    static std::uint16_t& material() { return board_thread().bitboard.value_black_material; }
-    static std::uint8_t& castling_queen() { return board_thread().bitboard.castling_q; }
-    static std::uint8_t& castling_king() { return board_thread().bitboard.castling_k; }
+    static u64& all(Board& b) { return b.all_black_piece; }
+    static u64* pieces(Board& b) { return b.black_piece; }
+    static std::uint8_t* names(Board& b) { return b.black_name_from_coord; }
+    static std::uint16_t& material(Board& b) { return b.value_black_material; }
+    static std::uint8_t& castling_queen(Board& b) { return b.castling_q; }
+    static std::uint8_t& castling_king(Board& b) { return b.castling_k; }
     static std::uint8_t castling_queen(const Undo_record& r) { return r.castling_q; }
     static std::uint8_t castling_king(const Undo_record& r) { return r.castling_k; }
 };
 
 // The squares castling takes its pieces from, on the files FEN loading set for the side.
-template <Colour c> int castling_king_square()
+template <Colour c> int castling_king_square(const Board& b)
 {
-    return Side<c>::relative(board_thread().bitboard.castling_king_file[c]);
+    return Side<c>::relative(b.castling_king_file[c]);
 }
-template <Colour c> int castling_rook_square(Wing wing)
+template <Colour c> int castling_rook_square(const Board& b, Wing wing)
 {
-    return Side<c>::relative(board_thread().bitboard.castling_rook_file[c][wing]);
+    return Side<c>::relative(b.castling_rook_file[c][wing]);
 }
 // Where castling puts them, wherever they started: the king on g or c, the rook on f or d.
 template <Colour c> constexpr int castled_king_square(Wing wing)
@@ -72,9 +72,9 @@ template <Colour c> constexpr int castled_rook_square(Wing wing)
 {
     return Side<c>::relative(wing == king_side ? 5 : 3);
 }
-template <Colour c> std::uint8_t& castling_right(Wing wing)
+template <Colour c> std::uint8_t& castling_right(Board& b, Wing wing)
 {
-    return wing == king_side ? Side<c>::castling_king() : Side<c>::castling_queen();
+    return wing == king_side ? Side<c>::castling_king(b) : Side<c>::castling_queen(b);
 }
 
 static_assert(Side<white>::rank(6) == u64 { 0xFF } << 48 && Side<black>::rank(6) == 0xFF00);

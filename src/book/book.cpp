@@ -139,8 +139,9 @@ std::string book_move_text(std::uint16_t bits)
 // two-square step.
 template <Colour us> Book_move castling_as_king_step(Book_move m)
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
-    if (S::names()[m.from] != king || S::names()[m.to] != rook) return m;
+    if (S::names(bitboard)[m.from] != king || S::names(bitboard)[m.to] != rook) return m;
     const int back_rank = rank_of(m.from) * 8;
     m.to = back_rank + (m.to > m.from ? 6 : 2);
     return m;

@@ -819,7 +819,7 @@ template <Colour us> bool en_passant_counts()
     u64 beside = 0;
     if (file > 0) beside |= u64 { 1 } << (pushed - 1);
     if (file < 7) beside |= u64 { 1 } << (pushed + 1);
-    return (S::pieces()[pawn] & beside) != 0;
+    return (S::pieces(bitboard)[pawn] & beside) != 0;
 }
 
 } // namespace

@@ -167,7 +167,8 @@ static_assert(bishop_square[white][39] == 10 && bishop_square[white][47] == 10
 // the other is not.
 template <Colour us> bool in_endgame()
 {
-    return Side<opposite(us)>::material() <= endgame_material;
+    Board& bitboard = board_thread().bitboard;
+    return Side<opposite(us)>::material(bitboard) <= endgame_material;
 }
 
 // The pawn tables a side chooses from, by its phase and where its king stands.
@@ -226,16 +227,18 @@ static_assert(king_places[white][6].shield == 0xE000 && king_places[white][6].sh
 
 template <Colour us> int missing_shield(const King_place& place)
 {
-    const int present = std::popcount(Side<us>::pieces()[pawn] & place.shield);
+    Board& bitboard = board_thread().bitboard;
+    const int present = std::popcount(Side<us>::pieces(bitboard)[pawn] & place.shield);
     return shield_penalty * (place.shield_looks - present);
 }
 
 // From `us`'s side; the caller gives it the sign.
 template <Colour us> std::int32_t king_score(int k)
 {
+    Board& bitboard = board_thread().bitboard;
     if (in_endgame<us>()) return king_end[us][k];
     const King_place& place = king_places[us][k];
-    const u64 rooks = Side<us>::pieces()[rook];
+    const u64 rooks = Side<us>::pieces(bitboard)[rook];
     std::int32_t score = king_middle[us][k];
     constexpr u64 short_corner
         = square_bit[Side<us>::relative(g1)] | square_bit[Side<us>::relative(h1)];
@@ -249,7 +252,8 @@ template <Colour us> std::int32_t king_score(int k)
 // A side without a king hands a1 on to the pawn stage.
 template <Colour us> int king_square()
 {
-    const u64 kings = Side<us>::pieces()[king];
+    Board& bitboard = board_thread().bitboard;
+    const u64 kings = Side<us>::pieces(bitboard)[king];
     return kings ? bit_scan_forward(kings) : 0;
 }
 
@@ -346,8 +350,8 @@ const Pawn_entry& pawn_entry(u64 white_pawns, u64 black_pawns)
 template <Colour us> std::int32_t piece_score()
 {
     Board& bitboard = board_thread().bitboard;
-    const u64* own = Side<us>::pieces();
-    const u64 own_all = Side<us>::all();
+    const u64* own = Side<us>::pieces(bitboard);
+    const u64 own_all = Side<us>::all(bitboard);
     std::int32_t score = 0;
     for (u64 set = own[rook]; set; set &= set - 1)
         score += rook_file_mobility(bitboard.all_piece, own_all, bit_scan_forward(set));

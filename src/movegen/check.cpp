@@ -25,12 +25,13 @@ u64 diagonal_sliders(const u64* pieces) { return pieces[bishop] | pieces[queen];
 
 template <Colour side> std::uint8_t king_attacked_for()
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<side>;
-    const u64 kings = S::pieces()[king];
+    const u64 kings = S::pieces(bitboard)[king];
     if (kings == 0) return 0;
     const int k = bit_scan_forward(kings);
-    const std::uint8_t* names = Side<S::them>::names();
-    const u64* enemy = Side<S::them>::pieces();
+    const std::uint8_t* names = Side<S::them>::names(bitboard);
+    const u64* enemy = Side<S::them>::pieces(bitboard);
 
     // Most kings have no enemy slider on their lines at all: the rays are walked only when one
     // might reach them.
@@ -63,13 +64,14 @@ u64 pinned_on(const Ray& ray, int k, u64 own, const std::uint8_t* enemy_names, i
 
 template <Colour side> u64 pinned_for()
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<side>;
-    const u64 kings = S::pieces()[king];
+    const u64 kings = S::pieces(bitboard)[king];
     if (kings == 0) return 0;
     const int k = bit_scan_forward(kings);
-    const u64 own = S::all();
-    const std::uint8_t* names = Side<S::them>::names();
-    const u64* enemy = Side<S::them>::pieces();
+    const u64 own = S::all(bitboard);
+    const std::uint8_t* names = Side<S::them>::names(bitboard);
+    const u64* enemy = Side<S::them>::pieces(bitboard);
     // Without an enemy slider on the king's lines nothing can be pinned.
     if ((rook_lines[k] & straight_sliders(enemy)) == 0
         && (bishop_lines[k] & diagonal_sliders(enemy)) == 0)

@@ -72,15 +72,15 @@ template <Colour us> u64 pawns_with_captures(u64 enemy)
     // A pawn attacks a square exactly where an enemy pawn there would attack the pawn.
     u64 candidates = pawn_attack_set<S::them>(enemy) | Pawn_ranks<us>::promotion_from;
     if (bitboard.taking_passage_yes == 1) candidates |= Pawn_ranks<us>::en_passant_from;
-    return S::pieces()[pawn] & candidates;
+    return S::pieces(bitboard)[pawn] & candidates;
 }
 
 template <Colour us> void generate_pawn_captures(Move_list& out)
 {
     Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
-    const u64 enemy = Side<S::them>::all();
-    const std::uint8_t* names = Side<S::them>::names();
+    const u64 enemy = Side<S::them>::all(bitboard);
+    const std::uint8_t* names = Side<S::them>::names(bitboard);
     for_each_square(pawns_with_captures<us>(enemy), [&](int s) {
         if (square_bit[s] & Pawn_ranks<us>::promotion_from) {
             const int push = s + S::forward;
@@ -112,10 +112,11 @@ template <Colour us> void generate_pawn_captures(Move_list& out)
 
 template <Colour us> void generate_jump_captures(Move_list& out, int piece, const Table& attacks)
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
-    const std::uint8_t* names = Side<S::them>::names();
-    for_each_square(S::pieces()[piece], [&](int s) {
-        for_each_square(attacks[s] & Side<S::them>::all(), [&](int t) {
+    const std::uint8_t* names = Side<S::them>::names(bitboard);
+    for_each_square(S::pieces(bitboard)[piece], [&](int s) {
+        for_each_square(attacks[s] & Side<S::them>::all(bitboard), [&](int t) {
             put_move(out, piece, s, t, capture, names[t], capture_key(names[t], piece));
         });
     });
@@ -126,10 +127,10 @@ void generate_slider_captures(Move_list& out, const Ray (&rays)[n])
 {
     Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
-    const std::uint8_t* names = Side<S::them>::names();
-    const u64 enemy = Side<S::them>::all();
+    const std::uint8_t* names = Side<S::them>::names(bitboard);
+    const u64 enemy = Side<S::them>::all(bitboard);
     const u64 occupied = bitboard.all_piece;
-    for_each_square(S::pieces()[piece], [&](int s) {
+    for_each_square(S::pieces(bitboard)[piece], [&](int s) {
         const u64 targets = slider_attacks<piece>(s, occupied) & enemy;
         if (targets == 0) return;
         const auto put = [&](int b) {
@@ -144,12 +145,13 @@ void generate_slider_captures(Move_list& out, const Ray (&rays)[n])
 
 template <Colour us> void generate_king_captures(Move_list& out)
 {
+    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
-    const u64 kings = S::pieces()[king];
+    const u64 kings = S::pieces(bitboard)[king];
     if (kings == 0) return;
     const int s = bit_scan_forward(kings);
-    const std::uint8_t* names = Side<S::them>::names();
-    for_each_square(king_attacks[s] & Side<S::them>::all(),
+    const std::uint8_t* names = Side<S::them>::names(bitboard);
+    for_each_square(king_attacks[s] & Side<S::them>::all(bitboard),
         [&](int t) { put_move(out, king, s, t, capture, names[t], capture_key(names[t], king)); });
 }
 
@@ -169,7 +171,8 @@ template <Colour us> void generate_captures_for(Move_list& list)
 // every square.
 template <Colour attacker> bool attacked_on(int q, u64 occupied)
 {
-    const u64* p = Side<attacker>::pieces();
+    Board& bitboard = board_thread().bitboard;
+    const u64* p = Side<attacker>::pieces(bitboard);
     return (rook_attacks(q, occupied) & (p[rook] | p[queen])) != 0
         || (bishop_attacks(q, occupied) & (p[bishop] | p[queen])) != 0
         || (knight_attacks[q] & p[knight]) != 0 || (king_attacks[q] & p[king]) != 0
@@ -193,7 +196,7 @@ static_assert(rank_span(6, 4) == 0x70 && rank_span(0, 7) == 0xFF);
 template <Colour us> bool may_castle(int k, int r, Wing wing)
 {
     Board& bitboard = board_thread().bitboard;
-    if ((Side<us>::pieces()[rook] & square_bit[r]) == 0) return false;
+    if ((Side<us>::pieces(bitboard)[rook] & square_bit[r]) == 0) return false;
     const u64 king_path = rank_span(k, castled_king_square<us>(wing));
     const u64 rook_path = rank_span(r, castled_rook_square<us>(wing));
     const u64 others = bitboard.all_piece ^ square_bit[k] ^ square_bit[r];
@@ -209,10 +212,12 @@ template <Colour us> void generate_castling(Move_list& list, int k)
 {
     Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
-    if ((S::castling_queen() | S::castling_king()) == 0 || k != castling_king_square<us>()) return;
+    if ((S::castling_queen(bitboard) | S::castling_king(bitboard)) == 0
+        || k != castling_king_square<us>(bitboard))
+        return;
     for (const Wing wing : { queen_side, king_side }) {
-        if (castling_right<us>(wing) == 0) continue;
-        const int r = castling_rook_square<us>(wing);
+        if (castling_right<us>(bitboard, wing) == 0) continue;
+        const int r = castling_rook_square<us>(bitboard, wing);
         // Most positions settle here, before the whole rule: a piece between king and rook.
         if ((bitboard.all_piece & rank_span(k, r)) != (square_bit[k] | square_bit[r])) continue;
         if (may_castle<us>(k, r, wing))
@@ -225,7 +230,7 @@ template <Colour us> void generate_king_quiet(Move_list& list)
 {
     Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
-    const u64 kings = S::pieces()[king];
+    const u64 kings = S::pieces(bitboard)[king];
     if (kings == 0) return;
     const int s = bit_scan_forward(kings);
     const u64 empty = ~bitboard.all_piece;
@@ -240,7 +245,7 @@ void generate_slider_quiet(Move_list& out, const Ray (&rays)[n])
     Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     const u64 occupied = bitboard.all_piece;
-    for_each_square(S::pieces()[piece], [&](int s) {
+    for_each_square(S::pieces(bitboard)[piece], [&](int s) {
         const u64 open = slider_attacks<piece>(s, occupied) & ~occupied;
         for (const Ray& ray : rays)
             for_each_square(open & ray.squares[s], [&](int t) { put_quiet(out, piece, s, t); });
@@ -252,7 +257,7 @@ template <Colour us> void generate_pawn_pushes(Move_list& out)
     Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     const u64 empty = ~bitboard.all_piece;
-    for_each_square(S::pieces()[pawn], [&](int s) {
+    for_each_square(S::pieces(bitboard)[pawn], [&](int s) {
         const u64 p = square_bit[s];
         using P = Pawn_ranks<us>;
         const u64 x = p | (S::step_forward(p & P::double_push_from) & empty);
@@ -269,7 +274,7 @@ template <Colour us> void generate_quiet_for(Move_list& list)
     generate_slider_quiet<us, queen>(list, queen_rays);
     generate_slider_quiet<us, rook>(list, rook_rays);
     generate_slider_quiet<us, bishop>(list, bishop_rays);
-    for_each_square(Side<us>::pieces()[knight], [&](int s) {
+    for_each_square(Side<us>::pieces(bitboard)[knight], [&](int s) {
         for_each_square(
             knight_attacks[s] & ~bitboard.all_piece, [&](int t) { put_quiet(list, knight, s, t); });
     });

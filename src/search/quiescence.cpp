@@ -24,10 +24,11 @@ namespace {
 
 template <Colour us> void delta_prune(std::int32_t& stand_pat, std::int32_t bound)
 {
+    Board& bitboard = board_thread().bitboard;
     // White's bound is alpha and the hopeless scores lie below it; Black's is beta, above.
     constexpr int sign = Side<us>::sign;
-    u64& enemy = Side<opposite(us)>::all();
-    const u64* enemy_piece = Side<opposite(us)>::pieces();
+    u64& enemy = Side<opposite(us)>::all(bitboard);
+    const u64* enemy_piece = Side<opposite(us)>::pieces(bitboard);
     const std::int32_t shortfall = sign * (bound - stand_pat);
 
     enemy ^= enemy_piece[pawn];
@@ -48,7 +49,7 @@ std::int32_t quiescence_node(
     constexpr int sign = Side<us>::sign;
     std::int32_t& own_bound = moving_bound<us>(alpha, beta);
     const std::int32_t& other_bound = cut_bound<us>(alpha, beta);
-    u64& enemy = Side<them>::all();
+    u64& enemy = Side<them>::all(bitboard);
 
     Search_control& control = thread.search_control;
     if (control.stop_search == 1) return 0;
