@@ -1,10 +1,10 @@
 # Cross-builds the Windows programs (64-bit) against mingw-w64:
 #   cmake -S . -B build-windows -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake
 # The compiler is clang, with the C++ library, headers and linker of mingw-w64's g++ (posix
-# thread model): mingw's g++ emulates thread_local with a library call per access, which halves
-# a search thread's speed, where clang gives native thread-local storage (one segment-register
-# load, as on Linux). Everything is linked statically, so each .exe runs on a bare Windows
-# without a DLL from the compiler beside it.
+# thread model): the search reaches its thread's record through a thread_local pointer, which
+# mingw's g++ emulates with a library call per access (its quill-bench ran at half the speed of
+# clang's under wine), where clang gives native thread-local storage. Everything is linked
+# statically, so each .exe runs on a bare Windows without a DLL from the compiler beside it.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -34,8 +34,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # g++'s libraries, found where clang does not look for them. The C++ library's own emulated
 # thread-locals need winpthreads after libgcc_eh, in one group since the archives are static.
 # On Windows a thread-local's address is three loads, which clang repeats in every function that
-# reaches the board: optimising across files (inlining the small ones into their callers, with
-# LLVM's linker) wins back what that costs a single thread.
+# reaches the thread's record: optimising across files (inlining the small ones into their
+# callers, with LLVM's linker) wins back what that costs a single thread.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -L${QUILL_MINGW_GCC_DIR} -fuse-ld=lld")
 set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
 set(CMAKE_CXX_STANDARD_LIBRARIES

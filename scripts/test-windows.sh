@@ -95,11 +95,12 @@ echo "tables: the Windows engine loads and probes them"
 
 python3 tests/windows/console_test.py build-windows/quill.exe
 
-# Windows aligns a thread's thread-local block to 16 bytes only, and where it lands moves with
-# the length of the program's path: the engine must hold no 32-byte vector instruction, and
-# must answer from folders of several name lengths (once it crashed from half of them).
+# The engine for AVX2 uses 32-byte vectors, and must answer from folders of every name length
+# up to 16: where Windows places a thread's own data moves with the length of the program's path
+# (once, with the search's state in thread-local storage aligned to 16 bytes only, it crashed
+# from half of them).
 wide=$(x86_64-w64-mingw32-objdump -d build-windows/quill-modern.exe | grep -c '%ymm' || true)
-[ "$wide" -eq 0 ] || fail "quill-modern.exe has $wide instructions on 32-byte vectors"
+[ "$wide" -gt 0 ] || fail "quill-modern.exe has no instruction on 32-byte vectors"
 folders=$(mktemp -d)
 for length in $(seq 1 16); do
     folder=$folders/$(printf '%*s' "$length" "" | tr ' ' q)
