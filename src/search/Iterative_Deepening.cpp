@@ -91,7 +91,8 @@ void publish_iteration(Search_control& control)
     control.helper_nodes_before += thread.nodes_root + control.nodes;
     thread.nodes_root = 0;
     control.nodes = 0;
-    publish_helper_counts(control.helper, control.helper_nodes_before, thread.positions_visited);
+    publish_helper_counts(
+        control.helper, control.helper_nodes_before, thread.positions_visited, thread.tbhits);
 }
 
 // The main thread's report of the iteration to depth d, which began at time_start; returns how
@@ -213,6 +214,7 @@ void helper_deepening(const Helper_search& search, int helper)
     thread.search_control.helper = helper;
     thread.search_control.helper_nodes_before = 0;
     thread.positions_visited = 0;
+    thread.tbhits = 0;
     start_helper_polls(thread.search_control);
     deepen(thread.search_control);
 }

@@ -54,6 +54,9 @@ struct Search_thread : Eval_thread {
     Move_list quiescence_lists[ply_slots] {};
 
     Probe_record probe_path[ply_slots] {};
+    // The table answers of this thread's search ("tbhits"); the main thread's count starts with
+    // the root's ranking.
+    u64 tbhits = 0;
     // A root where the side to move could take the other king is no position of chess: the
     // prober must never see what a search from it reaches.
     bool root_is_legal = false;

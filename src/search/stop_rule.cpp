@@ -69,7 +69,8 @@ void hear_main_thread(Search_control& control)
     if (helpers_told_to_stop()) control.stop_search = 1;
     if (control.positions_limit == 0 && positions_budget_open()) take_positions_portion(control);
     publish_helper_counts(control.helper,
-        control.helper_nodes_before + thread.nodes_root + control.nodes, thread.positions_visited);
+        control.helper_nodes_before + thread.nodes_root + control.nodes, thread.positions_visited,
+        thread.tbhits);
     poll_again_in_helper_interval(control);
 }
 
@@ -186,3 +187,5 @@ u64 helper_nodes_in_iteration(const Search_control& control)
     if (control.helper != 0 || !helpers_searching()) return 0;
     return helper_nodes() - control.helper_nodes_at_start;
 }
+
+u64 tbhits_of_search() { return main_search_thread().tbhits + helper_tbhits(); }

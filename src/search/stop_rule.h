@@ -81,3 +81,6 @@ void wait_for_stop(Search_control& control);
 
 // The nodes the helpers counted since the main thread's iteration began; 0 on a helper.
 u64 helper_nodes_in_iteration(const Search_control& control);
+
+// The table answers of the running (or last) search, the helpers' as they last published them.
+u64 tbhits_of_search();

@@ -84,7 +84,7 @@ std::int32_t tablebase_score(Search_control& control, std::int32_t alpha, std::i
         return no_score;
     const int wdl = syzygy_probe_wdl(bitboard);
     if (wdl == wdl_failed) return no_score;
-    count_tablebase_hits(control.helper, 1);
+    ++thread.tbhits;
 
     const Table_score t = table_score(wdl, ply);
     const std::int32_t score = Side<us>::sign * t.own;
@@ -159,15 +159,16 @@ void say_root_result(int best, std::size_t kept, std::size_t wanted)
 
 Search_limits with_tablebase_root_moves(const Search_limits& limits)
 {
-    Board& bitboard = board_thread().bitboard;
-    reset_tablebase_hits();
+    Search_thread& thread = search_thread();
+    Board& bitboard = thread.bitboard;
+    thread.tbhits = 0;
     if (!tablebases_in_search || has_castling_rights() || other_king_attacked()
         || std::popcount(bitboard.all_piece) > tablebase_cardinality())
         return limits;
     const std::vector<Root_rank> ranks
         = syzygy_rank_root(bitboard, fifty_move_clock, tablebase_settings.rule50);
     if (ranks.empty()) return limits;
-    count_tablebase_hits(0, ranks.size());
+    thread.tbhits += ranks.size();
 
     const std::vector<Ranked_move> wanted = wanted_moves(ranks, limits.searchmoves);
     if (wanted.empty()) return limits;

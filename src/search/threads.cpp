@@ -18,6 +18,7 @@ namespace {
 struct alignas(64) Published_counts {
     std::atomic<u64> nodes { 0 };
     std::atomic<u64> positions { 0 };
+    std::atomic<u64> tbhits { 0 };
 };
 
 // The helpers and what they share with the main thread. Only the main thread changes the set of
@@ -113,6 +114,7 @@ bool start_helpers(const Helper_search& search, Helper_routine routine)
         for (int i = 0; i < helper_count; ++i) {
             p.counts[i].nodes.store(0, std::memory_order_relaxed);
             p.counts[i].positions.store(0, std::memory_order_relaxed);
+            p.counts[i].tbhits.store(0, std::memory_order_relaxed);
         }
         // The main thread searches at once: a helper the system has not yet run takes its copy
         // of the search from here, which stays until every helper has parked again.
@@ -157,28 +159,29 @@ void end_threads()
     helper_count = 0;
 }
 
-u64 helper_nodes()
+namespace {
+
+u64 sum_over_helpers(std::atomic<u64> Published_counts::*count)
 {
     u64 total = 0;
     for (int i = 0; i < helper_count; ++i)
-        total += pool().counts[i].nodes.load(std::memory_order_relaxed);
+        total += (pool().counts[i].*count).load(std::memory_order_relaxed);
     return total;
 }
 
-u64 helper_positions()
-{
-    u64 total = 0;
-    for (int i = 0; i < helper_count; ++i)
-        total += pool().counts[i].positions.load(std::memory_order_relaxed);
-    return total;
-}
+} // namespace
+
+u64 helper_nodes() { return sum_over_helpers(&Published_counts::nodes); }
+u64 helper_positions() { return sum_over_helpers(&Published_counts::positions); }
+u64 helper_tbhits() { return sum_over_helpers(&Published_counts::tbhits); }
 
 bool helpers_told_to_stop() { return pool().stop.load(std::memory_order_relaxed); }
 
-void publish_helper_counts(int helper, u64 nodes, u64 positions)
+void publish_helper_counts(int helper, u64 nodes, u64 positions, u64 tbhits)
 {
     assert(helper >= 1 && helper <= helper_count);
     Published_counts& counts = pool().counts[helper - 1];
     counts.nodes.store(nodes, std::memory_order_relaxed);
     counts.positions.store(positions, std::memory_order_relaxed);
+    counts.tbhits.store(tbhits, std::memory_order_relaxed);
 }

@@ -50,7 +50,8 @@ void end_threads();
 // reports count them, and positions as the node limit counts them.
 u64 helper_nodes();
 u64 helper_positions();
+u64 helper_tbhits();
 
 // The helper's side: told to stop? And its counts made visible to the main thread.
 bool helpers_told_to_stop();
-void publish_helper_counts(int helper, u64 nodes, u64 positions);
+void publish_helper_counts(int helper, u64 nodes, u64 positions, u64 tbhits);

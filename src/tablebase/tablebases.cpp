@@ -1,7 +1,6 @@
 #include "tablebase/tablebases.h"
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -19,14 +18,6 @@ bool tablebases_in_search = false;
 namespace {
 
 int largest_table = 0;
-
-// One counter a thread, each on a cache line of its own; threads beyond the slots share them,
-// which the atomic add allows.
-struct alignas(64) Hit_slot {
-    std::atomic<std::uint64_t> hits { 0 };
-};
-constexpr int hit_slot_count = 64;
-Hit_slot hit_slots[hit_slot_count];
 
 // The folder of links that stands in for folders with damaged files, removed with the tables
 // and at exit.
@@ -108,20 +99,3 @@ Tablebase_report load_tablebases(const std::string& path)
 bool tablebases_loaded() { return largest_table > 0; }
 
 int tablebase_cardinality() { return std::min(largest_table, tablebase_settings.probe_limit); }
-
-void count_tablebase_hits(int thread, std::uint64_t hits)
-{
-    hit_slots[thread % hit_slot_count].hits.fetch_add(hits, std::memory_order_relaxed);
-}
-
-std::uint64_t tablebase_hits()
-{
-    std::uint64_t sum = 0;
-    for (const Hit_slot& slot : hit_slots) sum += slot.hits.load(std::memory_order_relaxed);
-    return sum;
-}
-
-void reset_tablebase_hits()
-{
-    for (Hit_slot& slot : hit_slots) slot.hits.store(0, std::memory_order_relaxed);
-}

@@ -40,9 +40,3 @@ int tablebase_cardinality();
 // True while the search has tables to probe (tables loaded and a cardinality above 0); read at
 // every node, written only between searches.
 extern bool tablebases_in_search;
-
-// The positions the tables answered in the running search, summed over its threads. `thread` is
-// 0 for the main thread, k for the k-th helper.
-void count_tablebase_hits(int thread, std::uint64_t hits);
-std::uint64_t tablebase_hits();
-void reset_tablebase_hits();

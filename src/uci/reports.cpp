@@ -8,6 +8,7 @@
 #include "board/score.h"
 #include "search/control.h"
 #include "search/search_thread.h"
+#include "search/stop_rule.h"
 #include "tablebase/tablebases.h"
 #include "uci/options.h"
 #include "uci/position.h"
@@ -47,7 +48,7 @@ public:
     // The tables' answers, in every report while tables are loaded.
     Report& table_hits()
     {
-        if (tablebases_loaded()) text(" tbhits ").unsigned_number(tablebase_hits());
+        if (tablebases_loaded()) text(" tbhits ").unsigned_number(tbhits_of_search());
         return *this;
     }
     Report& move(Move m) { return text(uci_move_text(m).c_str()); }
