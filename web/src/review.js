@@ -17,9 +17,8 @@ import { colour_name } from './rules.js';
 
 // Per position, an amount of search rather than a time, so that the engine's threads (which
 // share the amount) finish a review sooner instead of searching the same time deeper, and the
-// marks do not depend on how busy the computer is. On one thread of an ordinary computer the
-// three take about 0.25 s, 0.7 s and 2 s a position: about a minute for a 40-move game (81
-// positions) at the default.
+// marks do not depend on how busy the computer is. The default reviews a 40-move game (81
+// positions) in under a minute on one thread.
 export const strengths = [
     { label: '1 M positions a move', go: 'go nodes 1000000' },
     { label: '3 M positions a move', go: 'go nodes 3000000', default: true },
