@@ -28,7 +28,8 @@ case "$root" in *[[:space:]]*) fail "the checkout's path must not contain blanks
 # emcc runs a JavaScript tool that needs Debian's Node modules (the preset sets this too).
 export NODE_PATH=/usr/share/nodejs
 cmake --workflow --preset web
-for file in quill.js quill.wasm quill-bench.js quill-bench.wasm; do
+for file in quill.js quill.wasm quill-threads.js quill-threads.wasm quill-threads.worker.js \
+    quill-bench.js quill-bench.wasm; do
     [ -f "build-web/$file" ] || fail "build-web/$file was not built"
 done
 
@@ -40,13 +41,15 @@ cmake --build --preset release
 # Every protocol suite but the soak, expecting the native engine's bytes, through the host. The
 # opening book's suite stays out: the engine in a browser tab has no file system to read a book
 # from, and the page offers none.
-# The browser build searches with one thread: its Threads option offers 1.
-export QUILL_ENGINE_MAX_THREADS=1
-# Nor does it read tablebases: no Syzygy option is announced.
+# The browser's engines read no tablebases: no Syzygy option is announced.
 export QUILL_ENGINE_SYZYGY=0
-run_protocol_suites 600 "node $root/tests/web/engine-host.mjs $root/build-web/quill.js" \
-    -E '^OwnBook\.'
-unset QUILL_ENGINE_MAX_THREADS QUILL_ENGINE_SYZYGY
+# The one-threaded engine: its Threads option offers 1.
+QUILL_ENGINE_MAX_THREADS=1 run_protocol_suites 600 \
+    "node $root/tests/web/engine-host.mjs $root/build-web/quill.js" -E '^OwnBook\.'
+# The threaded engine, told of 4 cores as a page tells it the browser's: it offers 4 threads.
+QUILL_WEB_CORES=4 QUILL_ENGINE_MAX_THREADS=4 run_protocol_suites 600 \
+    "node $root/tests/web/engine-host.mjs $root/build-web/quill-threads.js" -E '^OwnBook\.'
+unset QUILL_ENGINE_SYZYGY
 engine_done=$SECONDS
 
 # The page's own tests: type checks, the Node tests of its rules and parsers, both builds (the

@@ -3,7 +3,8 @@
 //   Cross-Origin-Opener-Policy: same-origin
 //   Cross-Origin-Embedder-Policy: require-corp
 // and prints the address. PORT 0 (the default) takes any free port. The tests start the same
-// server from serve() with an extra folder or two mounted beside the page.
+// server from serve() with an extra folder or two mounted beside the page, and one without the
+// two headers, as a host that cannot send them.
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -44,14 +45,16 @@ function find_file(mounts, url_path) {
 }
 
 // mounts: { '/bench/': '/path/to/build' } beside the page at '/'.
-export function serve(root, { port = 0, host = '127.0.0.1', mounts = {} } = {}) {
+export function serve(root, { port = 0, host = '127.0.0.1', mounts = {}, isolated = true } = {}) {
     const all = [
         ...Object.entries(mounts).map(([prefix, dir]) => [prefix, resolve(dir)]),
         ['/', resolve(root)],
     ];
     const server = createServer((request, response) => {
-        response.setHeader('Cross-Origin-Opener-Policy', 'same-origin');
-        response.setHeader('Cross-Origin-Embedder-Policy', 'require-corp');
+        if (isolated) {
+            response.setHeader('Cross-Origin-Opener-Policy', 'same-origin');
+            response.setHeader('Cross-Origin-Embedder-Policy', 'require-corp');
+        }
         response.setHeader('Cache-Control', 'no-cache');
         const file = request.method === 'GET' || request.method === 'HEAD'
             ? find_file(all, request.url) : null;

@@ -2,15 +2,16 @@ import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { defineConfig } from 'vite';
 
-// The engine (quill.js and quill.wasm from the web preset's build) goes into the built page as
-// it is, beside the worker script: it is loaded by the worker, never bundled.
+// The engines (quill.js and quill.wasm from the web preset's build, and the threaded one with
+// the script of its helpers' workers) go into the built page as they are, beside the worker
+// script: they are loaded by the worker, never bundled, and a visit loads only one of them.
 const engine_build = resolve(import.meta.dirname, process.env.QUILL_WEB_BUILD || '../build-web');
 
 function quill_engine() {
     return {
         name: 'quill-engine',
         generateBundle() {
-            for (const file of ['quill.js', 'quill.wasm']) {
+            for (const file of ['quill.js', 'quill.wasm', 'quill-threads.js', 'quill-threads.wasm', 'quill-threads.worker.js']) {
                 let source;
                 try {
                     source = readFileSync(resolve(engine_build, file));

@@ -1,4 +1,4 @@
 #include "search/thread_limit.h"
 
 // The option's range as engines commonly give it; more threads than cores only share them.
-extern const int max_threads = 1024;
+int max_threads() { return 1024; }

@@ -1,5 +1,5 @@
 #include "search/thread_limit.h"
 
-// The browser build is one-threaded: emscripten's threads would need a build of their own and
-// the page's workers to share memory, for little gain in a tab, so the option offers 1.
-extern const int max_threads = 1;
+// The page's one-threaded engine, for a browser with one core (the threaded engine, for the
+// others, takes thread_limit_threads_web.cpp): the option offers 1.
+int max_threads() { return 1; }

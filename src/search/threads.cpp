@@ -90,7 +90,7 @@ int thread_count() { return helper_count + 1; }
 
 void set_thread_count(int count)
 {
-    count = std::clamp(count, 1, max_threads);
+    count = std::clamp(count, 1, max_threads());
     if (count == thread_count()) return;
     end_threads();
     Pool& p = pool();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <span>
 #include <sstream>
 #include <type_traits>
 #include <variant>
@@ -65,28 +66,33 @@ void follow_tables()
         engine_options.syzygy_probe_limit);
 }
 
-// In the order the "uci" reply announces them.
-const Option options[] = {
-    { "Hash", Table_size {}, resize_table, least_hash_megabytes, most_hash_megabytes },
-    { "Threads", &Engine_options::threads, resize_pool, 1, max_threads },
-    { "MultiPV", &Engine_options::multipv, nullptr, 1, 256 },
-    { "Clear Hash", Button {}, clear_table_for_new_game },
-    { "Ponder", &Engine_options::ponder },
-    { "Move Overhead", &Engine_options::move_overhead_ms, nullptr, 0, 5000 },
-    { "Slow Mover", &Engine_options::slow_mover_percent, nullptr, 10, 1000 },
-    { "UCI_LimitStrength", &Engine_options::limit_strength },
-    { "UCI_Elo", &Engine_options::elo, nullptr, weakest_elo, strongest_elo },
-    { "OwnBook", &Engine_options::own_book, forget_book },
-    { "Book File", &Engine_options::book_file, forget_book },
-    { "UCI_Chess960", &Engine_options::chess960 },
-    { "SyzygyPath", &Engine_options::syzygy_path, load_tables, 0, 0, true },
-    { "SyzygyProbeDepth", &Engine_options::syzygy_probe_depth, follow_tables, 1, 100, true },
-    { "Syzygy50MoveRule", &Engine_options::syzygy_50_move_rule, follow_tables, 0, 0, true },
-    { "SyzygyProbeLimit", &Engine_options::syzygy_probe_limit, follow_tables, 0, 7, true },
-};
+// In the order the "uci" reply announces them. Built at its first use, once the program has
+// started: a platform's thread limit may come from its settings (the browser's threaded engine).
+std::span<const Option> option_table()
+{
+    static const Option options[] = {
+        { "Hash", Table_size {}, resize_table, least_hash_megabytes, most_hash_megabytes },
+        { "Threads", &Engine_options::threads, resize_pool, 1, max_threads() },
+        { "MultiPV", &Engine_options::multipv, nullptr, 1, 256 },
+        { "Clear Hash", Button {}, clear_table_for_new_game },
+        { "Ponder", &Engine_options::ponder },
+        { "Move Overhead", &Engine_options::move_overhead_ms, nullptr, 0, 5000 },
+        { "Slow Mover", &Engine_options::slow_mover_percent, nullptr, 10, 1000 },
+        { "UCI_LimitStrength", &Engine_options::limit_strength },
+        { "UCI_Elo", &Engine_options::elo, nullptr, weakest_elo, strongest_elo },
+        { "OwnBook", &Engine_options::own_book, forget_book },
+        { "Book File", &Engine_options::book_file, forget_book },
+        { "UCI_Chess960", &Engine_options::chess960 },
+        { "SyzygyPath", &Engine_options::syzygy_path, load_tables, 0, 0, true },
+        { "SyzygyProbeDepth", &Engine_options::syzygy_probe_depth, follow_tables, 1, 100, true },
+        { "Syzygy50MoveRule", &Engine_options::syzygy_50_move_rule, follow_tables, 0, 0, true },
+        { "SyzygyProbeLimit", &Engine_options::syzygy_probe_limit, follow_tables, 0, 7, true },
+    };
+    return options;
+}
 
 // A line that names no option is the table size's to read: Hash, the first row.
-const Option& table_size_option = options[0];
+const Option& table_size_option() { return option_table()[0]; }
 
 bool offered(const Option& option) { return !option.needs_tables || syzygy_built_in(); }
 
@@ -160,7 +166,7 @@ bool split_setoption(
 const Option* find_option(const std::string& name)
 {
     const std::string wanted = lower_case(name);
-    for (const Option& option : options)
+    for (const Option& option : option_table())
         if (offered(option) && lower_case(option.name) == wanted) return &option;
     return nullptr;
 }
@@ -229,7 +235,7 @@ std::uint16_t parse_hash_value(const std::string& line)
 
 void print_option_lines()
 {
-    for (const Option& option : options) {
+    for (const Option& option : option_table()) {
         if (!offered(option)) continue;
         std::string text = "option name ";
         text += option.name;
@@ -249,7 +255,7 @@ void set_option(const std::string& line)
     bool has_value = false;
     const Option* named
         = split_setoption(line, name, value, has_value) ? find_option(name) : nullptr;
-    const Option& option = named != nullptr ? *named : table_size_option;
+    const Option& option = named != nullptr ? *named : table_size_option();
     if (set_value(option, line, has_value, value) && option.on_set != nullptr) option.on_set();
 }
 

@@ -38,7 +38,9 @@ EM_JS(int, web_input_read_byte, (), {
             return byte;
         }
         if (Atomics.load(header, 2) !== 0) return -1;
-        Atomics.wait(header, 0, written);
+        // A close that lands between the look above and this wait changes no count and wakes
+        // nobody: the wait looks again now and then (a hang seen once in a few hundred runs).
+        Atomics.wait(header, 0, written, 100);
     }
 });
 // clang-format on

@@ -3,8 +3,11 @@
 // engine and its output comes back on our standard output, byte for byte, and we end with its
 // exit status. The engine runs in a worker thread executing the page's own worker script, fed
 // through the same input ring as in a browser, so the protocol tests (QUILL_ENGINE_COMMAND)
-// check the browser's engine, as pipe_host.exe lets them check the Windows one.
+// check the browser's engine, as pipe_host.exe lets them check the Windows one. The engine is
+// told the machine's cores, or QUILL_WEB_CORES of them, as a page tells it the browser's: the
+// threaded engine (quill-threads.js) offers that many threads.
 import { readFileSync } from 'node:fs';
+import { availableParallelism } from 'node:os';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Worker } from 'node:worker_threads';
@@ -34,6 +37,7 @@ worker.postMessage({
     input: ring.buffer,
     module_url: module_path,
     wasm_binary: readFileSync(module_path.replace(/\.js$/, '.wasm')),
+    cores: Number(process.env.QUILL_WEB_CORES) || availableParallelism(),
 });
 
 // Input waits here while the ring is full (a GUI's pipe would hold it the same way).

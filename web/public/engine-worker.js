@@ -1,5 +1,7 @@
-// The engine's own thread. The first message names the engine's module and hands over the
-// input ring (see src/input-ring.js); the module's main() then runs and never returns to this
+// The engine's own thread. The first message names the engine's module, hands over the input
+// ring (see src/input-ring.js) and says how many cores the host has (the threaded engine starts
+// a worker for each of its helpers from here, and offers that many threads); the module's
+// main() then runs and never returns to this
 // thread's event loop until the engine ends: it reads its commands from the ring with Atomics,
 // and every line it writes is posted at once, as the bytes it wrote, line feed included.
 // Messages out: { line: Uint8Array }, { error_line: Uint8Array } (standard error),
@@ -10,6 +12,9 @@
 /**
  * @typedef {object} Module_settings  what the emscripten module reads at its start
  * @property {SharedArrayBuffer} quillInput
+ * @property {number} quillThreads
+ * @property {string} mainScriptUrlOrBlob  what the threaded engine's helper workers load
+ * @property {(file: string) => string} locateFile
  * @property {((module: { FS: { init: (input: null, output: (byte: number | null) => void,
  *     error: (byte: number | null) => void) => void } }) => void)[]} preRun
  * @property {(status: number) => void} onExit
@@ -18,7 +23,7 @@
 
 onmessage = (event) => {
     onmessage = null;
-    const { input, module_url: module_url, wasm_binary: wasm_binary } = event.data;
+    const { input, module_url: module_url, wasm_binary: wasm_binary, cores } = event.data;
     importScripts(module_url);
 
     // Bytes come one at a time from the module's stream and leave as whole lines. Bytes, not
@@ -46,6 +51,11 @@ onmessage = (event) => {
     /** @type {Module_settings} */
     const settings = {
         quillInput: input,
+        quillThreads: Math.max(1, Number(cores) || 1),
+        mainScriptUrlOrBlob: module_url,
+        // Beside the module, whether it was named by an address or (in Node) by a path: the
+        // module's own guess is this script's folder, or in Node the current one.
+        locateFile: (file) => module_url.slice(0, module_url.lastIndexOf('/') + 1) + file,
         preRun: [(module) => module.FS.init(null, output.write, error.write)],
         onExit: (status) => {
             output.flush();

@@ -14,6 +14,31 @@ import { Engine } from './engine.js';
  * @property {() => void} ended             the engine stopped; it is starting again
  */
 
+// Threads need a page that is cross-origin isolated, where the engine's helpers, in workers of
+// their own, can share its memory; and a second core. Otherwise the one-threaded engine, a
+// little faster on one thread.
+/** @param {boolean} isolated @param {number} cores */
+export function engine_module(isolated, cores) {
+    return isolated && cores > 1 ? 'quill-threads.js' : 'quill.js';
+}
+
+// Half the cores: the other half keep the page, the browser and the rest of the computer
+// responsive while the engine thinks.
+/** @param {number} cores */
+export function default_threads(cores) {
+    return Math.max(1, Math.floor(cores / 2));
+}
+
+// What the Engine panel says when the engine searches with one thread for want of the above.
+/** @param {boolean} isolated @param {number} cores */
+export function one_thread_note(isolated, cores) {
+    if (!isolated)
+        return 'One thread: searching with several needs a cross-origin isolated page, and this ' +
+            'server did not send the headers for it.';
+    if (cores <= 1) return 'One thread: the browser reports a single core.';
+    return '';
+}
+
 export class Engine_panel {
     /** @param {Panel_hooks} hooks */
     constructor(hooks) {
@@ -64,10 +89,20 @@ export class Engine_panel {
         else if (/^(WARNING|ERROR)/.test(trimmed)) this.log(trimmed);
     }
 
+    // One thread or several, and why; shown before the engine starts, and when it cannot.
+    show_threads_note() {
+        const note = one_thread_note(window.crossOriginIsolated, navigator.hardwareConcurrency || 1);
+        $('threads-note').textContent = note;
+        $('threads-note').hidden = !note;
+    }
+
     async start() {
+        const cores = navigator.hardwareConcurrency || 1;
+        this.show_threads_note();
         const engine = new Engine({
             worker_url: new URL('engine-worker.js', document.baseURI).href,
-            module_url: new URL('quill.js', document.baseURI).href,
+            module_url: new URL(engine_module(window.crossOriginIsolated, cores), document.baseURI).href,
+            cores,
             on_line: (text, kind) => this.line(text, kind),
             on_exit: (reason) => {
                 this.log(`${reason}; starting it again`);
@@ -82,7 +117,10 @@ export class Engine_panel {
         const identity = await engine.start();
         this.show(identity);
         if (this.hash_choice) await engine.set_option('Hash', this.hash_choice);
-        if (this.threads_choice) await engine.set_option('Threads', this.threads_choice);
+        const threads = engine.option('Threads');
+        const wanted = Number(/** @type {HTMLSelectElement} */ ($('threads')).value);
+        if (threads && !$('threads-row').hidden && wanted !== Number(threads.default))
+            await engine.set_option('Threads', wanted);
         await engine.ready();
         this.hooks.ready();
     }
@@ -108,11 +146,12 @@ export class Engine_panel {
 
         // Threads up to the browser's cores, and only when the engine can use more than one.
         const threads = engine.option('Threads');
-        const most = Math.min(threads?.max ?? 1, navigator.hardwareConcurrency || 1);
+        const cores = navigator.hardwareConcurrency || 1;
+        const most = Math.min(threads?.max ?? 1, cores);
         $('threads-row').hidden = !threads || most <= 1;
         if (threads && most > 1) {
             const counts = Array.from({ length: most - Math.max(1, threads.min ?? 1) + 1 }, (_, i) => i + Math.max(1, threads.min ?? 1));
-            fill_select('threads', counts, this.threads_choice ?? (Number(threads.default) || 1));
+            fill_select('threads', counts, this.threads_choice ?? default_threads(cores));
         }
         this.hooks.identified(identity);
     }

@@ -38,13 +38,14 @@ function text_of(bytes) {
 // time: a new one waits until the last "bestmove" has come.
 export class Engine {
     /**
-     * @param {{ worker_url: string, module_url: string,
+     * @param {{ worker_url: string, module_url: string, cores?: number,
      *           on_line?: (text: string, kind: 'output' | 'error') => void,
      *           on_exit?: (reason: string) => void }} settings
      */
-    constructor({ worker_url, module_url, on_line = () => {}, on_exit = () => {} }) {
+    constructor({ worker_url, module_url, cores = 1, on_line = () => {}, on_exit = () => {} }) {
         this.worker_url = worker_url;
         this.module_url = module_url;
+        this.cores = cores;
         this.on_line = on_line;
         this.on_exit = on_exit;
         /** @type {Identity | null} */
@@ -79,7 +80,7 @@ export class Engine {
         this.worker = new Worker(this.worker_url);
         this.worker.onmessage = (event) => this.receive(event.data);
         this.worker.onerror = (event) => this.ended(`the worker failed: ${event.message}`);
-        this.worker.postMessage({ input: this.ring.buffer, module_url: this.module_url });
+        this.worker.postMessage({ input: this.ring.buffer, module_url: this.module_url, cores: this.cores });
         this.reply = { name: '', author: '', options: new Map() };
         /** @type {Promise<Identity>} */
         const identified = new Promise((done) => (this.identified = done));

@@ -138,6 +138,7 @@ if (!window.crossOriginIsolated || typeof SharedArrayBuffer !== 'function') {
         'Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: require-corp) ' +
         'to give the engine its input channel; the server that sent it did not send them.';
     $('engine-name').textContent = 'no engine';
+    panel.show_threads_note();
 } else {
     panel.start();
 }

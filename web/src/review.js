@@ -15,11 +15,14 @@ import { colour_name } from './rules.js';
 /** @typedef {import('./explain.js').Segment} Segment */
 /** @typedef {{ score: Score, best: string | null, pv: string[] }} Scored  a position's score, best move and line */
 
-// Per position: about a minute for a 40-move game (81 positions) at the default.
+// Per position, an amount of search rather than a time, so that the engine's threads (which
+// share the amount) finish a review sooner instead of searching the same time deeper, and the
+// marks do not depend on how busy the computer is. The default reviews a 40-move game (81
+// positions) in under a minute on one thread.
 export const strengths = [
-    { label: '0.25 s a move', go: 'go movetime 250' },
-    { label: '0.7 s a move', go: 'go movetime 700', default: true },
-    { label: '2 s a move', go: 'go movetime 2000' },
+    { label: '1 M positions a move', go: 'go nodes 1000000' },
+    { label: '3 M positions a move', go: 'go nodes 3000000', default: true },
+    { label: '8 M positions a move', go: 'go nodes 8000000' },
     { label: 'depth 12', go: 'go depth 12' },
 ];
 

@@ -15,9 +15,10 @@ export const engine_build = resolve(web_root, process.env.QUILL_WEB_BUILD || '..
 export const results = resolve(web_root, 'test-results');
 const executable = process.env.QUILL_CHROMIUM || '/usr/bin/chromium';
 
-// One server and one browser for a test file; a new page for each test.
-export async function start_browser() {
-    const site = await serve(join(web_root, 'dist-test'), { mounts: { '/bench/': engine_build } });
+// One server and one browser for a test file; a new page for each test. `isolated: false`
+// serves the page without the headers of cross-origin isolation.
+export async function start_browser({ isolated = true } = {}) {
+    const site = await serve(join(web_root, 'dist-test'), { mounts: { '/bench/': engine_build }, isolated });
     // A closed network: without these Chromium's own background connections are refused and
     // slow it down; the sandbox needs privileges a container does not give. Playwright gives
     // every launch a new, empty profile.
@@ -38,9 +39,12 @@ export async function start_browser() {
     };
 }
 
-// A page with the engine started and identified.
-export async function open_page(session) {
+// A page with the engine started and identified. `cores` stands in for the browser's
+// navigator.hardwareConcurrency, which is what the page offers threads by.
+export async function open_page(session, { cores } = {}) {
     const page = await session.browser.newPage({ viewport: { width: 1200, height: 820 } });
+    if (cores !== undefined)
+        await page.addInitScript((count) => Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => count }), cores);
     const problems = [];
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
     page.on('console', (message) => {

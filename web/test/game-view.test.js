@@ -73,7 +73,7 @@ test('the FEN field, the PGN field and the move list follow the board after ever
     assert.match(await page.inputValue('#pgn'), /^\[White "A"\]\n\[Black "B"\]\n\n1\. e4 e5 2\. Bc4 Nc6 3\. Qh5 Nf6 4\. Qxf7# 1-0$/);
 
     await page.click('#tab-review');
-    await page.selectOption('#review-strength', { label: '0.25 s a move' });
+    await page.selectOption('#review-strength', { label: '1 M positions a move' });
     await page.click('#review-this');
     await wait_for_state(page, (s) => s.review.complete, { timeout: 60000, what: 'the review' });
     current = await check_shown(page, 'a review');

@@ -23,7 +23,7 @@ async function load_pgn(page, pgn, strength) {
 
 test('a review marks the mate walked into as ??, graphs every position, counts it and exports it as annotated PGN', async () => {
     const { page, problems } = await open_page(session);
-    await load_pgn(page, scholar, '0.25 s a move');
+    await load_pgn(page, scholar, '1 M positions a move');
     await page.click('#review-from-analysis');
     const done = await wait_for_state(page, (s) => s.review.complete, { timeout: 60000, what: 'the review' });
     assert.equal(done.mode, 'review');
@@ -68,7 +68,7 @@ test('a review marks the mate walked into as ??, graphs every position, counts i
 test('Cancel stops a review at once and leaves the game on the analysis board, the engine free', async () => {
     const { page, problems } = await open_page(session);
     await load_pgn(page, '1. d4 d5 2. c4 e6 3. Nc3 Nf6 4. Bg5 Be7 5. e3 O-O 6. Nf3 Nbd7 7. Rc1 c6 8. Bd3 dxc4 9. Bxc4 Nd5 *',
-        '2 s a move');
+        '8 M positions a move');
     await page.click('#review-from-analysis');
     await wait_for_state(page, (s) => s.review.done >= 1, { what: 'the first position scored' });
     assert.ok(await page.isVisible('#review-progress'));
@@ -102,7 +102,7 @@ test('the Review tab reviews a game from a #pgn= link with its own button, and s
     await page.click('#tab-review');
     assert.ok(!(await page.isVisible('#review-empty')));
     assert.equal(await page.locator('#moves .san').count(), 14, 'the panel shows the game it will review');
-    await page.selectOption('#review-strength', { label: '0.25 s a move' });
+    await page.selectOption('#review-strength', { label: '1 M positions a move' });
     await page.click('#review-this');
     let current = await wait_for_state(page, (s) => s.review.complete, { timeout: 60000, what: 'the review' });
     assert.ok(!(await page.isVisible('#review-this')), 'a game reviewed is not offered again');
