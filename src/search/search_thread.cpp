@@ -3,7 +3,9 @@
 #include <algorithm>
 
 namespace {
-constinit Search_thread main_record {};
+// Not constinit: the browser build's C++ library gives its vector (the limits' searchmoves) no
+// constant constructor. Nothing reads a record before main().
+Search_thread main_record {};
 } // namespace
 
 // Constant-initialised, so every thread starts out pointing at the main record until it takes
