@@ -2,8 +2,8 @@ import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { defineConfig } from 'vite';
 
-// The engines (quill.js and quill.wasm from the web preset's build, and the threaded one with
-// the script of its helpers' workers) go into the built page as they are, beside the worker
+// The engines (quill.js and quill.wasm from the web preset's build, the threaded one with the
+// script of its helpers' workers, and the message-fed one for a page that is not isolated) go into the built page as they are, beside the worker
 // script: they are loaded by the worker, never bundled, and a visit loads only one of them.
 const engine_build = resolve(import.meta.dirname, process.env.QUILL_WEB_BUILD || '../build-web');
 
@@ -11,7 +11,8 @@ function quill_engine() {
     return {
         name: 'quill-engine',
         generateBundle() {
-            for (const file of ['quill.js', 'quill.wasm', 'quill-threads.js', 'quill-threads.wasm', 'quill-threads.worker.js']) {
+            for (const file of ['quill.js', 'quill.wasm', 'quill-threads.js', 'quill-threads.wasm', 'quill-threads.worker.js',
+                'quill-async.js', 'quill-async.wasm']) {
                 let source;
                 try {
                     source = readFileSync(resolve(engine_build, file));

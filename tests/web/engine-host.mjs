@@ -1,11 +1,13 @@
-// node engine-host.mjs BUILD/quill.js
+// node engine-host.mjs [--messages] BUILD/quill.js
 // Runs the WebAssembly engine as a GUI runs the native one: our standard input goes to the
 // engine and its output comes back on our standard output, byte for byte, and we end with its
 // exit status. The engine runs in a worker thread executing the page's own worker script, fed
 // through the same input ring as in a browser, so the protocol tests (QUILL_ENGINE_COMMAND)
 // check the browser's engine, as pipe_host.exe lets them check the Windows one. The engine is
 // told the machine's cores, or QUILL_WEB_CORES of them, as a page tells it the browser's: the
-// threaded engine (quill-threads.js) offers that many threads.
+// threaded engine (quill-threads.js) offers that many threads. With --messages the commands are
+// posted to the worker as a page that is not cross-origin isolated posts them, for the engine
+// fed by messages (quill-async.js).
 import { readFileSync } from 'node:fs';
 import { availableParallelism } from 'node:os';
 import { dirname, resolve } from 'node:path';
@@ -17,24 +19,27 @@ import { Input_ring } from '../../web/src/input-ring.js';
 const here = dirname(fileURLToPath(import.meta.url));
 const worker_script = resolve(here, '../../web/public/engine-worker.js');
 
-if (process.argv.length !== 3) {
-    process.stderr.write('usage: node engine-host.mjs BUILD/quill.js\n');
+const args = process.argv.slice(2);
+const messages = args[0] === '--messages';
+if (messages) args.shift();
+if (args.length !== 1) {
+    process.stderr.write('usage: node engine-host.mjs [--messages] BUILD/quill.js\n');
     process.exit(2);
 }
-const module_path = resolve(process.argv[2]);
+const module_path = resolve(args[0]);
 
 // What a browser worker has and a Node worker thread lacks, no more.
 const prelude = `
 const { parentPort } = require('node:worker_threads');
 globalThis.postMessage = (message) => parentPort.postMessage(message);
 globalThis.importScripts = (path) => { globalThis.createQuillModule = require(path); };
-parentPort.once('message', (data) => globalThis.onmessage({ data }));
+parentPort.on('message', (data) => globalThis.onmessage?.({ data }));
 `;
 const worker = new Worker(prelude + readFileSync(worker_script, 'utf8'), { eval: true });
 
-const ring = new Input_ring();
+const ring = messages ? null : new Input_ring();
 worker.postMessage({
-    input: ring.buffer,
+    ...(ring ? { input: ring.buffer } : { messages: true }),
     module_url: module_path,
     wasm_binary: readFileSync(module_path.replace(/\.js$/, '.wasm')),
     cores: Number(process.env.QUILL_WEB_CORES) || availableParallelism(),
@@ -60,10 +65,18 @@ function pump() {
     if (input_ended) ring.close();
 }
 process.stdin.on('data', (chunk) => {
+    if (!ring) {
+        worker.postMessage({ input: new Uint8Array(chunk) });
+        return;
+    }
     queued.push(chunk);
     if (!pump_scheduled) pump();
 });
 process.stdin.on('end', () => {
+    if (!ring) {
+        worker.postMessage({ close: true });
+        return;
+    }
     input_ended = true;
     if (!pump_scheduled) pump();
 });

@@ -4,6 +4,11 @@
 // main() then runs and never returns to this
 // thread's event loop until the engine ends: it reads its commands from the ring with Atomics,
 // and every line it writes is posted at once, as the bytes it wrote, line feed included.
+// A page that is not cross-origin isolated has no shared memory for a ring: its first message
+// says { messages: true } instead, and the commands follow as messages, { input: Uint8Array }
+// and at the end { close: true }, kept in a queue for the message-fed engine (quill-async.js),
+// which lets this thread's event loop run while it waits and now and then while it searches
+// (src/uci/standard_input_async_web.cpp reads the queue).
 // Messages out: { line: Uint8Array }, { error_line: Uint8Array } (standard error),
 // { exit: status }, { failure: text } when the module cannot start.
 // A classic script, so that Node's test host can run this same file in a worker thread.
@@ -11,7 +16,8 @@
 
 /**
  * @typedef {object} Module_settings  what the emscripten module reads at its start
- * @property {SharedArrayBuffer} quillInput
+ * @property {SharedArrayBuffer} [quillInput]
+ * @property {Message_queue} [quillMessages]
  * @property {number} quillThreads
  * @property {string} mainScriptUrlOrBlob  what the threaded engine's helper workers load
  * @property {(file: string) => string} locateFile
@@ -20,10 +26,29 @@
  * @property {(status: number) => void} onExit
  * @property {ArrayBuffer} [wasmBinary]
  */
+/**
+ * @typedef {object} Message_queue  the commands posted so far, not yet read
+ * @property {Uint8Array[]} chunks
+ * @property {number} offset  bytes of chunks[0] already read
+ * @property {boolean} closed
+ * @property {(() => void) | null} wake  set by the engine while it sleeps for a command
+ */
 
 onmessage = (event) => {
     onmessage = null;
-    const { input, module_url: module_url, wasm_binary: wasm_binary, cores } = event.data;
+    const { input, messages, module_url: module_url, wasm_binary: wasm_binary, cores } = event.data;
+    /** @type {Message_queue | undefined} */
+    let queue;
+    if (messages) {
+        const commands = /** @type {Message_queue} */ ({ chunks: [], offset: 0, closed: false, wake: null });
+        queue = commands;
+        onmessage = (/** @type {MessageEvent} */ event) => {
+            const { input: bytes, close } = event.data;
+            if (bytes instanceof Uint8Array && bytes.length > 0) commands.chunks.push(bytes);
+            if (close) commands.closed = true;
+            commands.wake?.();
+        };
+    }
     importScripts(module_url);
 
     // Bytes come one at a time from the module's stream and leave as whole lines. Bytes, not
@@ -51,6 +76,7 @@ onmessage = (event) => {
     /** @type {Module_settings} */
     const settings = {
         quillInput: input,
+        quillMessages: queue,
         quillThreads: Math.max(1, Number(cores) || 1),
         mainScriptUrlOrBlob: module_url,
         // Beside the module, whether it was named by an address or (in Node) by a path: the

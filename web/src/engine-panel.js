@@ -16,10 +16,12 @@ import { Engine } from './engine.js';
 
 // Threads need a page that is cross-origin isolated, where the engine's helpers, in workers of
 // their own, can share its memory; and a second core. Otherwise the one-threaded engine, a
-// little faster on one thread.
+// little faster on one thread; and without isolation, no shared memory even for the input
+// ring, the one-threaded engine that takes its commands as worker messages.
 /** @param {boolean} isolated @param {number} cores */
 export function engine_module(isolated, cores) {
-    return isolated && cores > 1 ? 'quill-threads.js' : 'quill.js';
+    if (!isolated) return 'quill-async.js';
+    return cores > 1 ? 'quill-threads.js' : 'quill.js';
 }
 
 // Half the cores: the other half keep the page, the browser and the rest of the computer
@@ -98,11 +100,13 @@ export class Engine_panel {
 
     async start() {
         const cores = navigator.hardwareConcurrency || 1;
+        const isolated = window.crossOriginIsolated && typeof SharedArrayBuffer === 'function';
         this.show_threads_note();
         const engine = new Engine({
             worker_url: new URL('engine-worker.js', document.baseURI).href,
-            module_url: new URL(engine_module(window.crossOriginIsolated, cores), document.baseURI).href,
+            module_url: new URL(engine_module(isolated, cores), document.baseURI).href,
             cores,
+            messages: !isolated,
             on_line: (text, kind) => this.line(text, kind),
             on_exit: (reason) => {
                 this.log(`${reason}; starting it again`);

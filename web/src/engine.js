@@ -34,18 +34,21 @@ function text_of(bytes) {
 }
 
 // Quill in its Web Worker, spoken to in UCI. Commands go through the input ring, so "stop"
-// reaches the engine in the middle of a search; lines come back as messages. One search at a
+// reaches the engine in the middle of a search; lines come back as messages. Without shared
+// memory (a page that is not cross-origin isolated) the commands are posted as messages too, to
+// the message-fed engine, which lets them in between parts of its search. One search at a
 // time: a new one waits until the last "bestmove" has come.
 export class Engine {
     /**
-     * @param {{ worker_url: string, module_url: string, cores?: number,
+     * @param {{ worker_url: string, module_url: string, cores?: number, messages?: boolean,
      *           on_line?: (text: string, kind: 'output' | 'error') => void,
      *           on_exit?: (reason: string) => void }} settings
      */
-    constructor({ worker_url, module_url, cores = 1, on_line = () => {}, on_exit = () => {} }) {
+    constructor({ worker_url, module_url, cores = 1, messages = false, on_line = () => {}, on_exit = () => {} }) {
         this.worker_url = worker_url;
         this.module_url = module_url;
         this.cores = cores;
+        this.messages = messages;
         this.on_line = on_line;
         this.on_exit = on_exit;
         /** @type {Identity | null} */
@@ -58,7 +61,8 @@ export class Engine {
         this.waiting_ready = [];
         /** @type {Identity} */
         this.reply = { name: '', author: '', options: new Map() };
-        this.ring = new Input_ring();
+        /** @type {Input_ring | null} */
+        this.ring = null;
         this.pending = new Uint8Array(0);
         /** @type {Worker | null} */
         this.worker = null;
@@ -75,12 +79,13 @@ export class Engine {
     start() {
         this.identity = null;
         this.current = null;
-        this.ring = new Input_ring();
+        this.ring = this.messages ? null : new Input_ring();
         this.pending = new Uint8Array(0);
         this.worker = new Worker(this.worker_url);
         this.worker.onmessage = (event) => this.receive(event.data);
         this.worker.onerror = (event) => this.ended(`the worker failed: ${event.message}`);
-        this.worker.postMessage({ input: this.ring.buffer, module_url: this.module_url, cores: this.cores });
+        const channel = this.ring ? { input: this.ring.buffer } : { messages: true };
+        this.worker.postMessage({ ...channel, module_url: this.module_url, cores: this.cores });
         this.reply = { name: '', author: '', options: new Map() };
         /** @type {Promise<Identity>} */
         const identified = new Promise((done) => (this.identified = done));
@@ -92,6 +97,10 @@ export class Engine {
     send(line) {
         this.sent.push(line);
         const bytes = new TextEncoder().encode(line + '\n');
+        if (!this.ring) {
+            this.worker?.postMessage({ input: bytes }, [bytes.buffer]);
+            return;
+        }
         const joined = new Uint8Array(this.pending.length + bytes.length);
         joined.set(this.pending);
         joined.set(bytes, this.pending.length);
@@ -102,7 +111,7 @@ export class Engine {
     // The page's thread must not block: what does not fit in the ring waits here for the
     // engine to read (only a game of thousands of moves comes near the ring's 64 KiB).
     flush() {
-        if (this.pending.length === 0) return;
+        if (this.pending.length === 0 || !this.ring) return;
         const taken = this.ring.write(this.pending);
         this.pending = this.pending.subarray(taken);
         if (this.pending.length > 0 && !this.flush_timer)

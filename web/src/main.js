@@ -132,13 +132,6 @@ $('eval-bar').style.visibility = 'hidden';
 document.body.dataset.mode = app.mode;
 address.read();
 
-if (!window.crossOriginIsolated || typeof SharedArrayBuffer !== 'function') {
-    $('unsupported').hidden = false;
-    $('unsupported').textContent = 'This page needs cross-origin isolation (the headers ' +
-        'Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: require-corp) ' +
-        'to give the engine its input channel; the server that sent it did not send them.';
-    $('engine-name').textContent = 'no engine';
-    panel.show_threads_note();
-} else {
-    panel.start();
-}
+// Without cross-origin isolation the engine still plays, with one thread; the Engine panel's
+// note says why.
+panel.start();
