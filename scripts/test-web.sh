@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the engine for WebAssembly (the web preset, into build-web/) and tests it: the bench
 # signature of quill-bench under Node, the protocol suites through the Node host
-# (tests/web/engine-host.mjs, the engine in a worker thread fed through the page's input ring),
+# (tests/web/engine-host.mjs, the engine in a worker thread fed through the page's input ring, or
+# for the engine of a page that is not cross-origin isolated, through worker messages),
 # then builds the page (web/dist/) and runs its tests, the browser ones in headless Chromium.
 # The protocol suites come from the Linux Release build in build/ (the release preset), which
 # this script brings up to date. Anything missing is an error, never a skip.
@@ -29,11 +30,15 @@ case "$root" in *[[:space:]]*) fail "the checkout's path must not contain blanks
 export NODE_PATH=/usr/share/nodejs
 cmake --workflow --preset web
 for file in quill.js quill.wasm quill-threads.js quill-threads.wasm quill-threads.worker.js \
-    quill-bench.js quill-bench.wasm; do
+    quill-async.js quill-async.wasm quill-bench.js quill-bench.wasm quill-bench-async.js \
+    quill-bench-async.wasm; do
     [ -f "build-web/$file" ] || fail "build-web/$file was not built"
 done
 
 scripts/check-signature.sh "web (under Node)" node tests/web/run-tool.mjs build-web/quill-bench.js
+# The search as rewritten by Asyncify for the message-fed engine.
+scripts/check-signature.sh "web, message-fed (under Node)" node tests/web/run-tool.mjs \
+    build-web/quill-bench-async.js
 
 cmake --preset release
 cmake --build --preset release
@@ -49,6 +54,9 @@ QUILL_ENGINE_MAX_THREADS=1 run_protocol_suites 600 \
 # The threaded engine, told of 4 cores as a page tells it the browser's: it offers 4 threads.
 QUILL_WEB_CORES=4 QUILL_ENGINE_MAX_THREADS=4 run_protocol_suites 600 \
     "node $root/tests/web/engine-host.mjs $root/build-web/quill-threads.js" -E '^OwnBook\.'
+# The engine of a page that is not isolated, its commands posted as messages: one thread.
+QUILL_ENGINE_MAX_THREADS=1 run_protocol_suites 600 \
+    "node $root/tests/web/engine-host.mjs --messages $root/build-web/quill-async.js" -E '^OwnBook\.'
 unset QUILL_ENGINE_SYZYGY
 engine_done=$SECONDS
 

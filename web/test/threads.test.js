@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { open_page, start_browser, state, wait_for_state } from './browser.js';
+import { open_page, set_fen, start_browser, state, wait_for_state } from './browser.js';
 
 let isolated;
 let open;
@@ -42,16 +42,6 @@ test('an isolated page searches with threads up to the cores, half of them by de
     }
 });
 
-test('a page served without isolation shows no Threads control and says why the engine has one thread', async () => {
-    const page = await open.browser.newPage();
-    await page.goto(open.address);
-    await page.waitForSelector('#unsupported:not([hidden])');
-    assert.equal(await page.evaluate(() => window.crossOriginIsolated), false);
-    assert.equal(await page.isVisible('#threads-row'), false);
-    assert.match(await page.textContent('#threads-note'), /One thread: .*cross-origin isolated/);
-    await page.close();
-});
-
 // Black's third move walks into a mate in one.
 const scholar = '[White "A"]\n[Black "B"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0';
 
@@ -72,6 +62,42 @@ test('a review searches with the threads chosen and still finds the blunder', as
     const marks = done.review.verdicts.map((verdict) => verdict.mark);
     assert.equal(marks[5], '??', `3... Nf6 is the blunder: ${marks}`);
     assert.deepEqual(done.review.scores[6], { mate: 1 }, 'White mates in one after 3... Nf6');
+    assert.deepEqual(problems, []);
+    await page.close();
+});
+
+// Without isolation there is no shared memory: the page runs the one-threaded engine that takes
+// its commands as worker messages, and must still hear them in the middle of a search.
+test('a page served without isolation runs the engine fed by messages, with one thread and a note saying why', async () => {
+    const { page, problems } = await open_page(open, { cores: 4 });
+    assert.equal(await page.evaluate(() => window.crossOriginIsolated), false);
+    const current = await state(page);
+    assert.equal(current.engine.option_details.Threads?.max ?? 1, 1);
+    assert.equal(await page.isVisible('#threads-row'), false);
+    assert.match(await page.textContent('#threads-note'), /One thread: .*cross-origin isolated.*did not send the headers/);
+    assert.equal(await page.isVisible('#unsupported'), false);
+
+    await page.click('#tab-review');
+    await page.selectOption('#review-strength', { label: '1 M positions a move' });
+    await page.click('#tab-analyse');
+    await page.fill('#pgn', scholar);
+    await page.click('#load-pgn');
+    await page.click('#review-from-analysis');
+    const done = await wait_for_state(page, (s) => s.review.complete, { timeout: 90000, what: 'the review' });
+    const marks = done.review.verdicts.map((verdict) => verdict.mark);
+    assert.equal(marks[5], '??', `3... Nf6 is the blunder: ${marks}`);
+    assert.deepEqual(done.review.scores[6], { mate: 1 }, 'White mates in one after 3... Nf6');
+
+    // An endless analysis ends only when "stop" reaches the search between two of its parts.
+    await page.click('#tab-analyse');
+    await set_fen(page, 'r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8');
+    await page.click('#analyse');
+    await wait_for_state(page, (s) => s.analysis.running && s.analysis.depth >= 6, { timeout: 60000, what: 'depth 6' });
+    await page.waitForTimeout(1000);
+    await page.click('#analyse');
+    const stopped = await wait_for_state(page, (s) => !s.analysis.running, { timeout: 5000, what: 'bestmove' });
+    assert.match(stopped.analysis.bestmove, /^[a-h][1-8][a-h][1-8][qrbn]?$/);
+    console.log(`# stop latency without isolation: ${stopped.analysis.stop_latency.toFixed(1)} ms`);
     assert.deepEqual(problems, []);
     await page.close();
 });
