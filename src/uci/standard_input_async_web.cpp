@@ -36,6 +36,19 @@ EM_JS(int, web_messages_take_byte, (), {
     return byte;
 });
 
+// main() returns through emscripten's exit() when it ran straight through; once it has slept,
+// it returns into the callback that woke it, and the module would never end (the host waits for
+// its exit status, the protocol tests for its end after the input's). Asyncify hands the return
+// of a call that slept to these handlers (as for an asynchronous ccall), so they end it there.
+// An error, exit()'s own unwinding among them, goes on as it would without them.
+EM_JS(void, web_main_return_exits, (), {
+    if (Asyncify.asyncPromiseHandlers) return;
+    Asyncify.asyncPromiseHandlers = {
+        resolve: (status) => exit(status),
+        reject: (error) => { throw error; },
+    };
+});
+
 // Sleeps until the host adds to the queue.
 EM_ASYNC_JS(void, web_messages_wait, (), {
     const queue = Module["quillMessages"];
@@ -80,6 +93,7 @@ Byte_read read_input_byte(char& c)
             c = static_cast<char>(byte);
             return Byte_read::byte;
         }
+        web_main_return_exits();
         web_messages_wait();
     }
 }
@@ -88,6 +102,7 @@ unsigned input_available()
 {
     const int waiting = web_messages_waiting();
     if (waiting != 0) return waiting > 0 ? 1 : 0;
+    web_main_return_exits();
     web_messages_let_in();
     return web_messages_waiting() > 0 ? 1 : 0;
 }
