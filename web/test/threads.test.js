@@ -45,23 +45,29 @@ test('an isolated page searches with threads up to the cores, half of them by de
 // Black's third move walks into a mate in one.
 const scholar = '[White "A"]\n[Black "B"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0';
 
-test('a review searches with the threads chosen and still finds the blunder', async () => {
-    const { page, problems } = await open_page(isolated, { cores: 4 });
-    await page.selectOption('#threads', '2');
+// Reviews the game at 1 M positions a move and checks that the blunder is marked with its mate.
+async function review_scholar(page, timeout) {
     await page.click('#tab-review');
     await page.selectOption('#review-strength', { label: '1 M positions a move' });
     await page.click('#tab-analyse');
     await page.fill('#pgn', scholar);
     await page.click('#load-pgn');
     await page.click('#review-from-analysis');
-    const done = await wait_for_state(page, (s) => s.review.complete, { timeout: 60000, what: 'the review' });
+    const done = await wait_for_state(page, (s) => s.review.complete, { timeout, what: 'the review' });
+    const marks = done.review.verdicts.map((verdict) => verdict.mark);
+    assert.equal(marks[5], '??', `3... Nf6 is the blunder: ${marks}`);
+    assert.deepEqual(done.review.scores[6], { mate: 1 }, 'White mates in one after 3... Nf6');
+    return done;
+}
+
+test('a review searches with the threads chosen and still finds the blunder', async () => {
+    const { page, problems } = await open_page(isolated, { cores: 4 });
+    await page.selectOption('#threads', '2');
+    const done = await review_scholar(page, 60000);
     const sent = done.engine.sent;
     assert.equal(sent.filter((line) => line.startsWith('setoption name Threads')).at(-1), 'setoption name Threads value 2');
     assert.ok(sent.lastIndexOf('setoption name Threads value 2') < sent.indexOf('go nodes 1000000'), 'set before the review');
     assert.equal(done.review.scores.length, 8);
-    const marks = done.review.verdicts.map((verdict) => verdict.mark);
-    assert.equal(marks[5], '??', `3... Nf6 is the blunder: ${marks}`);
-    assert.deepEqual(done.review.scores[6], { mate: 1 }, 'White mates in one after 3... Nf6');
     assert.deepEqual(problems, []);
     await page.close();
 });
@@ -77,16 +83,7 @@ test('a page served without isolation runs the engine fed by messages, with one 
     assert.match(await page.textContent('#threads-note'), /One thread: .*cross-origin isolated.*did not send the headers/);
     assert.equal(await page.isVisible('#unsupported'), false);
 
-    await page.click('#tab-review');
-    await page.selectOption('#review-strength', { label: '1 M positions a move' });
-    await page.click('#tab-analyse');
-    await page.fill('#pgn', scholar);
-    await page.click('#load-pgn');
-    await page.click('#review-from-analysis');
-    const done = await wait_for_state(page, (s) => s.review.complete, { timeout: 90000, what: 'the review' });
-    const marks = done.review.verdicts.map((verdict) => verdict.mark);
-    assert.equal(marks[5], '??', `3... Nf6 is the blunder: ${marks}`);
-    assert.deepEqual(done.review.scores[6], { mate: 1 }, 'White mates in one after 3... Nf6');
+    await review_scholar(page, 90000);
 
     // An endless analysis ends only when "stop" reaches the search between two of its parts.
     await page.click('#tab-analyse');
