@@ -62,7 +62,14 @@ struct Board_thread {
 
 // The record of the thread that runs: the main thread's from the start, a helper's once the pool
 // has started it (search/threads.cpp).
+#if defined(__wasm__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A browser engine without threads has the main record alone. A constant pointer lets the
+// link-time optimiser put the record's address into every access: WebAssembly has no register
+// to keep a pointer in across a store, and reloading it cost about 5 % of the speed.
+extern Board_thread* const thread_record;
+#else
 extern constinit thread_local Board_thread* thread_record;
+#endif
 
 inline Board_thread& board_thread() { return *thread_record; }
 

@@ -140,6 +140,13 @@ public:
     }
     static std::uint32_t key_check(u64 key) { return static_cast<std::uint32_t>(key >> 32); }
 
+    // WebAssembly has no prefetch instruction: there the compiler drops it, and a caller skips
+    // working out the keys of entries it would fetch.
+#ifdef __wasm__
+    static constexpr bool can_prefetch = false;
+#else
+    static constexpr bool can_prefetch = true;
+#endif
     // Starts bringing the entry of `key` into the cache as soon as the key of a child position
     // is known, so that the child's probe finds it there. An entry may straddle two lines.
     void prefetch(u64 key) const

@@ -14,8 +14,9 @@
 // attacks, indexed by the six inner squares).
 //
 // WebAssembly has no byte-swap instruction: a 64-bit swap there becomes some twenty shifts and
-// masks, three of them per line, while counting zeros is one instruction. The browser's build
-// walks each line as its two rays instead, each cut at its nearest blocker by a bit scan.
+// masks, three of them per line, while a 64-bit product is one instruction. The browser's build
+// gathers each file and diagonal onto one rank by a multiplication instead (the technique known
+// as kindergarten bitboards) and looks the pattern up in a table of one line.
 namespace slider_detail {
 
 // [inner occupancy of the rank, b to g as bits 0..5][file]: the squares of the first rank a
@@ -50,20 +51,67 @@ inline u64 line_attacks_by_swap(u64 occupied, u64 line, int s)
     return (forward ^ __builtin_bswap64(reverse)) & line;
 }
 
-// One ray from s up to its nearest blocker. A sentinel on the far corner (h8 for a ray that
-// climbs, a1 for the others) stands for an open ray: no ray leaves that corner in the same
-// direction, so the whole ray is kept.
-inline u64 ray_attacks(u64 occupied, const Ray& ray, int s)
+// A line through s with one square per file, s left out of `line`. Times the b-file, each
+// square's bit lands one file further right on the eighth rank, no two on one bit, so the top
+// six bits are the occupancy of files b to g: the rank pattern of s's file, copied onto every
+// rank, cut to the line.
+inline u64 diagonal_attacks_by_product(u64 occupied, u64 line, int s)
 {
-    const u64 blocked = (ray.squares[s] & occupied) | (ray.upward ? square_bit[63] : square_bit[0]);
-    const int blocker = ray.upward ? bit_scan_forward(blocked) : bit_scan_reverse(blocked);
-    return ray.squares[s] ^ ray.squares[blocker];
+    constexpr u64 file_b = 0x0202020202020202ULL;
+    const auto inner = static_cast<int>(((occupied & line) * file_b) >> 58);
+    return line & (first_rank_attacks[inner][s & 7] * file_a);
 }
 
-// The line made of the rays `up` (squares above s) and `down`.
-inline u64 line_attacks_by_rays(u64 occupied, const Ray& up, const Ray& down, int s)
+// The a-file's second to seventh squares gathered onto the top six bits by one product; a1 and
+// a8 land below them.
+inline constexpr u64 a_file_gather = 0x0004081020408000ULL;
+
+constexpr int a_file_index(u64 a_file_occupied)
 {
-    return ray_attacks(occupied, up, s) | ray_attacks(occupied, down, s);
+    return static_cast<int>((a_file_occupied * a_file_gather) >> 58);
+}
+
+// [rank][a_file_index of the a-file's occupancy]: the a-file squares a rook on that rank
+// attacks.
+inline constexpr auto a_file_attacks = [] {
+    std::array<std::array<u64, 64>, 8> t {};
+    for (int inner = 0; inner < 64; ++inner) {
+        u64 occupied = 0;
+        for (int r = 1; r < 7; ++r)
+            if (inner & (1 << (r - 1))) occupied |= u64 { 1 } << (8 * r);
+        for (int rank = 0; rank < 8; ++rank) {
+            u64 reach = 0;
+            for (int r = rank + 1; r < 8; ++r) {
+                reach |= u64 { 1 } << (8 * r);
+                if (occupied & (u64 { 1 } << (8 * r))) break;
+            }
+            for (int r = rank - 1; r >= 0; --r) {
+                reach |= u64 { 1 } << (8 * r);
+                if (occupied & (u64 { 1 } << (8 * r))) break;
+            }
+            t[rank][a_file_index(occupied)] = reach;
+        }
+    }
+    return t;
+}();
+
+static_assert([] {
+    std::array<bool, 64> seen {};
+    for (int inner = 0; inner < 64; ++inner) {
+        u64 occupied = 0;
+        for (int r = 1; r < 7; ++r)
+            if (inner & (1 << (r - 1))) occupied |= u64 { 1 } << (8 * r);
+        const int i = a_file_index(occupied);
+        if (seen[i] || a_file_index(occupied | 1 | u64 { 1 } << 56) != i) return false;
+        seen[i] = true;
+    }
+    return true;
+}(), "every inner occupancy of the a-file has an index of its own, whatever a1 and a8 hold");
+
+inline u64 file_attacks_by_product(u64 occupied, int s)
+{
+    const u64 on_a_file = (occupied >> (s & 7)) & file_a;
+    return a_file_attacks[s >> 3][a_file_index(on_a_file)] << (s & 7);
 }
 
 #ifdef __wasm__
@@ -72,13 +120,20 @@ inline constexpr bool byte_swap_is_cheap = false;
 inline constexpr bool byte_swap_is_cheap = true;
 #endif
 
-inline u64 line_attacks(
-    u64 occupied, const Ray& up, const Ray& down, const std::array<u64, 64>& line, int s)
+inline u64 file_line_attacks(u64 occupied, int s)
+{
+    if constexpr (byte_swap_is_cheap)
+        return line_attacks_by_swap(occupied, file_line[s], s);
+    else
+        return file_attacks_by_product(occupied, s);
+}
+
+inline u64 diagonal_line_attacks(u64 occupied, const std::array<u64, 64>& line, int s)
 {
     if constexpr (byte_swap_is_cheap)
         return line_attacks_by_swap(occupied, line[s], s);
     else
-        return line_attacks_by_rays(occupied, up, down, s);
+        return diagonal_attacks_by_product(occupied, line[s], s);
 }
 
 inline u64 rank_attacks(u64 occupied, int s)
@@ -92,21 +147,20 @@ inline u64 rank_attacks(u64 occupied, int s)
 
 inline u64 file_attacks(int s, u64 occupied)
 {
-    return slider_detail::line_attacks(occupied, rays::north, rays::south, file_line, s);
+    return slider_detail::file_line_attacks(occupied, s);
 }
 
 inline u64 rook_attacks(int s, u64 occupied)
 {
     using namespace slider_detail;
-    return line_attacks(occupied, rays::north, rays::south, file_line, s)
-        | rank_attacks(occupied, s);
+    return file_line_attacks(occupied, s) | rank_attacks(occupied, s);
 }
 
 inline u64 bishop_attacks(int s, u64 occupied)
 {
     using namespace slider_detail;
-    return line_attacks(occupied, rays::north_east, rays::south_west, diagonal_line, s)
-        | line_attacks(occupied, rays::north_west, rays::south_east, anti_diagonal_line, s);
+    return diagonal_line_attacks(occupied, diagonal_line, s)
+        | diagonal_line_attacks(occupied, anti_diagonal_line, s);
 }
 
 inline u64 queen_attacks(int s, u64 occupied)

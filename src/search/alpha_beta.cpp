@@ -274,13 +274,13 @@ std::int32_t alpha_beta_node(Search_control& control, std::int32_t alpha, std::i
     const bool try_null
         = null_move_tried(control, depth_max, ply, last_kind, pv_node, in_check, null_done);
     // The pass's entry is fetched alongside the node's own.
-    if (try_null) hash_table.prefetch(key_after_pass());
+    if (Hash::can_prefetch && try_null) hash_table.prefetch(key_after_pass());
     if (!pv_node) {
         const std::int32_t s = prune<us>(alpha, beta, depth_max, ply, in_check, node_key);
         if (s != no_score) return s;
     }
     // Children short of the horizon are full-width nodes, which look into the table.
-    const bool children_probe = rem >= 2;
+    const bool children_probe = Hash::can_prefetch && rem >= 2;
     Move_list& list = thread.move_lists[ply];
     Move_picker<us> picker(list, ply, node_key, children_probe);
     if (try_null) {

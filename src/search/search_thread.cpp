@@ -8,13 +8,21 @@ namespace {
 Search_thread main_record {};
 } // namespace
 
+#if defined(__wasm__) && !defined(__EMSCRIPTEN_PTHREADS__)
+Board_thread* const thread_record = &main_record;
+
+// The build offers one thread (search/thread_limit_web.cpp), so the pool never starts a helper
+// that would ask for a record of its own.
+void use_search_thread(Search_thread&) {}
+#else
 // Constant-initialised, so every thread starts out pointing at the main record until it takes
 // its own, and no access pays for a thread_local's initialisation check.
 constinit thread_local Board_thread* thread_record = &main_record;
 
-Search_thread& main_search_thread() { return main_record; }
-
 void use_search_thread(Search_thread& record) { thread_record = &record; }
+#endif
+
+Search_thread& main_search_thread() { return main_record; }
 
 void reset_search_control(const Search_limits& limits)
 {

@@ -25,19 +25,19 @@ constexpr std::array<std::array<int, 2>, 4> rook_steps { { { 0, 1 }, { 0, -1 }, 
 constexpr std::array<std::array<int, 2>, 4> bishop_steps { { { 1, 1 }, { -1, 1 }, { 1, -1 },
     { -1, -1 } } };
 
-// The browser's build finds lines ray by ray; every other build must agree with it, so it is
-// checked here too.
-u64 rook_by_rays(int s, u64 occupied)
+// The browser's build gathers files and diagonals by products; every other build must agree with
+// it, so it is checked here too.
+u64 rook_by_products(int s, u64 occupied)
 {
     using namespace slider_detail;
-    return line_attacks_by_rays(occupied, rays::north, rays::south, s) | rank_attacks(occupied, s);
+    return file_attacks_by_product(occupied, s) | rank_attacks(occupied, s);
 }
 
-u64 bishop_by_rays(int s, u64 occupied)
+u64 bishop_by_products(int s, u64 occupied)
 {
     using namespace slider_detail;
-    return line_attacks_by_rays(occupied, rays::north_east, rays::south_west, s)
-        | line_attacks_by_rays(occupied, rays::north_west, rays::south_east, s);
+    return diagonal_attacks_by_product(occupied, diagonal_line[s], s)
+        | diagonal_attacks_by_product(occupied, anti_diagonal_line[s], s);
 }
 
 // Sparse, dense and edge-heavy boards, with the slider's own square occupied or not: the
@@ -56,8 +56,8 @@ TEST(SliderAttacks, AgreeWithWalkingTheRaysOnEveryOccupancyKind)
             const u64 bishop = walked(s, board, bishop_steps);
             ASSERT_EQ(rook_attacks(s, board), rook) << "square " << s << " occupancy " << board;
             ASSERT_EQ(bishop_attacks(s, board), bishop) << "square " << s << " occupancy " << board;
-            ASSERT_EQ(rook_by_rays(s, board), rook) << "square " << s << " occupancy " << board;
-            ASSERT_EQ(bishop_by_rays(s, board), bishop) << "square " << s << " occupancy " << board;
+            ASSERT_EQ(rook_by_products(s, board), rook) << "square " << s << " occupancy " << board;
+            ASSERT_EQ(bishop_by_products(s, board), bishop) << "square " << s << " occupancy " << board;
         }
     }
     EXPECT_EQ(queen_attacks(0, 0), 0x81412111090503FEULL);
