@@ -52,7 +52,7 @@ inline u64 line_attacks_by_swap(u64 occupied, u64 line, int s)
 }
 
 // A line through s with one square per file, s left out of `line`. Times the b-file, each
-// square's bit lands one file further right on the eighth rank, no two on one bit, so the top
+// square's bit lands on the eighth rank one place above its file, no two on one bit, so the top
 // six bits are the occupancy of files b to g: the rank pattern of s's file, copied onto every
 // rank, cut to the line.
 inline u64 diagonal_attacks_by_product(u64 occupied, u64 line, int s)
@@ -71,14 +71,21 @@ constexpr int a_file_index(u64 a_file_occupied)
     return static_cast<int>((a_file_occupied * a_file_gather) >> 58);
 }
 
+// The a-file with a2 to a7 occupied as the bits 0..5 of `inner` say.
+constexpr u64 a_file_inner(int inner)
+{
+    u64 occupied = 0;
+    for (int r = 1; r < 7; ++r)
+        if (inner & (1 << (r - 1))) occupied |= u64 { 1 } << (8 * r);
+    return occupied;
+}
+
 // [rank][a_file_index of the a-file's occupancy]: the a-file squares a rook on that rank
 // attacks.
 inline constexpr auto a_file_attacks = [] {
     std::array<std::array<u64, 64>, 8> t {};
     for (int inner = 0; inner < 64; ++inner) {
-        u64 occupied = 0;
-        for (int r = 1; r < 7; ++r)
-            if (inner & (1 << (r - 1))) occupied |= u64 { 1 } << (8 * r);
+        const u64 occupied = a_file_inner(inner);
         for (int rank = 0; rank < 8; ++rank) {
             u64 reach = 0;
             for (int r = rank + 1; r < 8; ++r) {
@@ -95,18 +102,19 @@ inline constexpr auto a_file_attacks = [] {
     return t;
 }();
 
-static_assert([] {
+// Every inner occupancy of the a-file has an index of its own, whatever a1 and a8 hold.
+constexpr bool a_file_index_is_one_to_one()
+{
     std::array<bool, 64> seen {};
     for (int inner = 0; inner < 64; ++inner) {
-        u64 occupied = 0;
-        for (int r = 1; r < 7; ++r)
-            if (inner & (1 << (r - 1))) occupied |= u64 { 1 } << (8 * r);
+        const u64 occupied = a_file_inner(inner);
         const int i = a_file_index(occupied);
         if (seen[i] || a_file_index(occupied | 1 | u64 { 1 } << 56) != i) return false;
         seen[i] = true;
     }
     return true;
-}(), "every inner occupancy of the a-file has an index of its own, whatever a1 and a8 hold");
+}
+static_assert(a_file_index_is_one_to_one());
 
 inline u64 file_attacks_by_product(u64 occupied, int s)
 {

@@ -13,7 +13,7 @@ Board_thread* const thread_record = &main_record;
 
 // The build offers one thread (search/thread_limit_web.cpp), so the pool never starts a helper
 // that would ask for a record of its own.
-void use_search_thread(Search_thread&) {}
+void use_search_thread(Search_thread&) { }
 #else
 // Constant-initialised, so every thread starts out pointing at the main record until it takes
 // its own, and no access pays for a thread_local's initialisation check.

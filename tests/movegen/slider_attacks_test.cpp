@@ -57,7 +57,8 @@ TEST(SliderAttacks, AgreeWithWalkingTheRaysOnEveryOccupancyKind)
             ASSERT_EQ(rook_attacks(s, board), rook) << "square " << s << " occupancy " << board;
             ASSERT_EQ(bishop_attacks(s, board), bishop) << "square " << s << " occupancy " << board;
             ASSERT_EQ(rook_by_products(s, board), rook) << "square " << s << " occupancy " << board;
-            ASSERT_EQ(bishop_by_products(s, board), bishop) << "square " << s << " occupancy " << board;
+            ASSERT_EQ(bishop_by_products(s, board), bishop)
+                << "square " << s << " occupancy " << board;
         }
     }
     EXPECT_EQ(queen_attacks(0, 0), 0x81412111090503FEULL);
