@@ -64,8 +64,8 @@ struct Board_thread {
 // has started it (search/threads.cpp).
 #if defined(__wasm__) && !defined(__EMSCRIPTEN_PTHREADS__)
 // A browser engine without threads has the main record alone. A constant pointer lets the
-// link-time optimiser put the record's address into every access: WebAssembly has no register
-// to keep a pointer in across a store, and reloading it cost about 5 % of the speed.
+// link-time optimiser put the record's address into every access; a variable one is loaded
+// again after each store that might have changed it, which cost WebAssembly about 5 %.
 extern Board_thread* const thread_record;
 #else
 extern constinit thread_local Board_thread* thread_record;
