@@ -10,6 +10,8 @@
 # ARM ones under qemu-user), the manual page must read with "man -l" and tell every option as the
 # engine announces it, and lintian must find no error or warning in a Debian package.
 set -euo pipefail
+# shellcheck source=scripts/lib/wine-layout.sh
+source "$(dirname "$0")/lib/wine-layout.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
 

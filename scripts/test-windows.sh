@@ -6,6 +6,8 @@
 # build/ (the release preset), which this script brings up to date. Anything missing is an
 # error, never a skip.
 set -euo pipefail
+# shellcheck source=scripts/lib/wine-layout.sh
+source "$(dirname "$0")/lib/wine-layout.sh"
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/lib/protocol-suites.sh
 source scripts/lib/protocol-suites.sh
