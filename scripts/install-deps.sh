@@ -32,6 +32,10 @@ command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-6
 command -v ld.lld >/dev/null || need+=(lld)
 command -v wine >/dev/null || need+=(wine)
 [ -x /usr/lib/wine/wine64 ] || need+=(wine64)
+# Wine's own loader, which reserves the addresses Windows fixes (its shared user data among them)
+# before anything else is mapped: without it a start fails now and then, when something already
+# sits there.
+[ -x /usr/lib/wine/wine64-preloader ] || need+=(wine64-preloader)
 # The browser page: the WebAssembly compiler, and the browser its tests drive.
 command -v emcc >/dev/null || need+=(emscripten)
 command -v chromium >/dev/null || need+=(chromium)

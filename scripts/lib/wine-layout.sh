@@ -4,7 +4,7 @@
 # randomisation off for it and for everything it starts.
 #
 # Wine maps its shared user data at one fixed address. With randomisation on, something else now
-# and then already sits there (about one start in a thousand on a busy 2-core machine), and wine
+# and then already sits there (about one start in two thousand on a busy 2-core machine), and wine
 # ends at once with status 1, saying only "failed to map the shared user data", which
 # WINEDEBUG=-all hides: a protocol test then sees no output at all. Where the system refuses to
 # turn randomisation off, the script runs as it is.
