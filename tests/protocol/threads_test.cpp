@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -147,13 +148,24 @@ u64 nodes_reported(int thread_count, const std::string& go)
     return total;
 }
 
+// The middle of three searches. With helpers the total moves with the iteration the limit cuts:
+// a loaded machine once gave 0.60 of one thread's total at 4 threads, where a quiet one gives
+// 0.65 to 0.96.
+u64 median_nodes_reported(int thread_count, const std::string& go)
+{
+    std::array<u64, 3> totals {};
+    for (u64& total : totals) total = nodes_reported(thread_count, go);
+    std::sort(totals.begin(), totals.end());
+    return totals[1];
+}
+
 TEST(Threads, GoNodesLimitsTheNodesOfAllThreadsTogether)
 {
     const std::string go = "go nodes 600000";
     const u64 one = nodes_reported(1, go);
     ASSERT_GT(one, 0u);
     for (const int count : { 2, 4 }) {
-        const u64 several = nodes_reported(count, go);
+        const u64 several = median_nodes_reported(count, go);
         EXPECT_GT(several, one * 6 / 10) << count << " threads";
         EXPECT_LT(several, one * 15 / 10) << count << " threads";
     }
