@@ -1,24 +1,25 @@
 // @ts-check
 // A marked move explained in one sentence from the engine's own facts, with no DOM: a mate
-// walked into or let slip, else the material the expected line takes from the mover, else the
-// winning chances given away; then the better move and the start of its line. Lines stay lines
+// walked into or let slip, else the material the expected line takes from the mover (and the
+// tactic it walked into, or missed), else the tactic missed, else the winning chances given
+// away; then the better move and the start of its line. Lines stay lines
 // (a game from their start and each move's label), so the page can step through them.
 import { score_text } from './judge.js';
-import { captures_on, line_labels, material, material_roles, numbered, play_line } from './rules.js';
+import { balance, last_change, settled } from './line-material.js';
+import { find_motif, is_back_rank_mate } from './motifs.js';
+import { line_labels, material, material_roles, numbered, play_line } from './rules.js';
 
 /** @typedef {import('./judge.js').Score} Score */
 /** @typedef {import('./judge.js').Mark} Mark */
 /** @typedef {import('./rules.js').Game} Game */
 /** @typedef {import('./rules.js').Colour} Colour */
 /** @typedef {import('./rules.js').Role} Role */
+/** @typedef {import('./motifs.js').Motif} Motif */
 /** @typedef {{ score: Score, pv: string[] }} Seen  the engine's score and line in a position */
 /** @typedef {{ text: string } | { line: Game, labels: string[] }} Segment  words, or the first moves of a line */
 
-/** @type {Record<Role, number>} */
-const worth = { pawn: 1, knight: 3, bishop: 3, rook: 5, queen: 9 };
 const number_words = ['no', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine', 'ten'];
-// How far into a line its material is counted, and how much of the better line is shown.
-const counted_plies = 8;
+// How much of the better line is shown.
 const better_plies = 4;
 
 /** @param {number} n */
@@ -53,28 +54,59 @@ function reason({ game, ply, loss, before, after, expected, better }) {
     const mated_after = after.score.mate !== undefined && after.score.mate > 0;
     if (mated_after) {
         const lost_anyway = before.score.mate !== undefined && before.score.mate <= 0;
-        return [{ text: `${lost_anyway ? 'allows' : 'walks into'} mate in ${in_words(after.score.mate ?? 0)}` },
+        return [{ text: `${lost_anyway ? 'allows' : 'walks into'} ${mate_words(after.score.mate ?? 0, expected)}` },
             ...in_brackets(expected), { text: '.' }];
     }
     const mating_before = before.score.mate !== undefined && before.score.mate > 0;
     if (mating_before)
-        return [{ text: `lets a mate in ${in_words(before.score.mate ?? 0)} slip` }, ...in_brackets(better), { text: '.' }];
+        return [{ text: `lets ${mate_words(before.score.mate ?? 0, better)} slip` }, ...in_brackets(better), { text: '.' }];
 
     const mover = game.turn_at(ply - 1);
     const base = game.position_at(ply - 1);
     const counted = settled(expected);
     const lost = balance(base, mover) - balance(counted.position, mover);
     const lost_anyway = balance(base, mover) - balance(settled(better).position, mover);
+    const missed = better.moves[0]?.uci !== game.moves[ply - 1].uci ? find_motif(better) : null;
     if (lost >= 1 && lost - lost_anyway >= 1) {
         const words = material_words(material(base), material(counted.position), mover);
         const shown = last_change(counted, mover);
-        return shown ? [{ text: `loses ${words}: ` }, first_moves(counted, shown), { text: '.' }] : [{ text: `loses ${words}.` }];
+        const walked = find_motif(expected);
+        const loses = shown ? [{ text: `loses ${words}: ` }, first_moves(counted, shown), { text: '.' }] : [{ text: `loses ${words}.` }];
+        if (walked?.kind === 'hanging piece') {
+            // The piece left hanging says what is lost, unless more goes with it.
+            const just_it = walked.target?.startsWith(`the ${words.slice(2)} on`);
+            return just_it ? [{ text: `leaves ${walked.target} hanging: ` }, first_moves(counted, shown), { text: '.' }]
+                : [{ text: `leaves ${walked.target} hanging and ` }, ...loses];
+        }
+        if (walked) return [...motif_words(`walks into a ${walked.kind}`, expected, walked), { text: ', and ' }, ...loses];
+        if (missed) return [...loses, { text: ' It ' }, ...missed_words(missed, better), { text: '.' }];
+        return loses;
     }
     const was = score_text(before.score, mover);
     const now = score_text(after.score, game.turn_at(ply));
+    if (missed) return [...missed_words(missed, better), { text: ` (${was} to ${now}).` }];
     const chances = `gives away ${Math.round(loss * 100)}% of the winning chances`;
     if (lost >= 1) return [{ text: `${chances} (${was} to ${now}), though the better move loses as much material.` }];
     return [{ text: `${chances} without losing material (${was} to ${now}).` }];
+}
+
+// "mate in two", or "a back-rank mate in two" where the line shows one.
+/** @param {number} moves @param {Game} line */
+function mate_words(moves, line) {
+    return `${is_back_rank_mate(line) ? 'a back-rank mate' : 'mate'} in ${in_words(moves)}`;
+}
+
+// "misses a fork: 11.Nc7+ forks the king and the rook on a8", "misses the knight on d4, free to
+// take: 11.Qxd4"
+/** @param {Motif} motif @param {Game} line @returns {Segment[]} */
+function missed_words(motif, line) {
+    if (motif.kind === 'hanging piece') return [{ text: `misses ${motif.target}, free to take: ` }, first_moves(line, motif.at)];
+    return motif_words(`misses a ${motif.kind}`, line, motif);
+}
+
+/** @param {string} what @param {Game} line @param {Motif} motif @returns {Segment[]} */
+function motif_words(what, line, motif) {
+    return [{ text: `${what}: ` }, first_moves(line, motif.at), { text: ` ${motif.words}` }];
 }
 
 /** @param {Game} line @param {number} count @returns {Segment} */
@@ -85,63 +117,6 @@ function first_moves(line, count) {
 /** @param {Game} line @returns {Segment[]} */
 function in_brackets(line) {
     return line.moves.length ? [{ text: ' (' }, first_moves(line, 1), { text: ')' }] : [];
-}
-
-// The line up to where its material can be counted: the furthest point (within the counted
-// plies) not in the middle of an exchange, that is with no capture as the line's next move. At
-// the line's own end (an engine's line may stop after a capture) the exchange on that square is
-// played out as far as it pays each side.
-/** @param {Game} line */
-function settled(line) {
-    const capture_at = (/** @type {number} */ k) => k < line.moves.length && line.moves[k].san.includes('x');
-    const end = Math.min(line.moves.length, counted_plies);
-    let k = end;
-    while (k > 0 && capture_at(k)) --k;
-    if (capture_at(k)) k = end; // no quiet point: counted where the window ends
-    const counted = line.copy();
-    counted.truncate(k);
-    if (k === line.moves.length) finish_exchange(counted);
-    return counted;
-}
-
-// Captures back and forth on the square of the line's last capture, the least valuable piece
-// first, as long as each side gains by going on (a side may always stop taking).
-/** @param {Game} line */
-function finish_exchange(line) {
-    const last = line.moves.at(-1);
-    if (!last?.san.includes('x')) return;
-    const square = last.squares[1];
-    const side = line.turn();
-    const start = line.moves.length;
-    /** @type {number[]} the balance for the side to move at the line's end, after each capture */
-    const balances = [balance(line.position, side)];
-    for (let move; balances.length <= 8 && (move = captures_on(line, square)[0]);) {
-        line.play(move);
-        balances.push(balance(line.position, side));
-    }
-    // Backwards: what each capture is worth to the side making it, if it may stop after.
-    const worth_going = balances.slice();
-    for (let i = balances.length - 2; i >= 0; --i)
-        worth_going[i] = i % 2 === 0 ? Math.max(balances[i], worth_going[i + 1]) : Math.min(balances[i], worth_going[i + 1]);
-    let taken = 0;
-    while (taken < balances.length - 1 && worth_going[taken] !== balances[taken]) ++taken;
-    line.truncate(start + taken);
-}
-
-// The number of the line's moves up to its last change of material.
-/** @param {Game} line @param {Colour} mover */
-function last_change(line, mover) {
-    for (let k = line.moves.length; k > 0; --k)
-        if (balance(line.position_at(k), mover) !== balance(line.position_at(k - 1), mover)) return k;
-    return 0;
-}
-
-/** @param {import('chessops').Chess} position @param {Colour} mover the mover's material less the opponent's, in pawns */
-function balance(position, mover) {
-    const counts = material(position);
-    let total = 0;
-    for (const role of material_roles) total += (counts[mover][role] - counts[mover === 'w' ? 'b' : 'w'][role]) * worth[role];
-    return total;
 }
 
 // What the mover lost between two counts, and what for: "a knight", "two pawns", "the exchange",
