@@ -17,6 +17,9 @@
 
 namespace {
 
+// The tables' score for the root (the side to move's view), no_score when they did not rank it.
+std::int32_t root_table_score = no_score;
+
 bool other_king_attacked()
 {
     Board& bitboard = board_thread().bitboard;
@@ -149,6 +152,15 @@ const char* result_of_rank(int rank)
     return rank >= bound ? "win" : rank <= -bound ? "loss" : "draw";
 }
 
+// The result a rank stands for, as a WDL probe gives it: within the fifty-move rule a win ranks
+// at 900 or above, a win the rule spoils between 0 and 900, and losses mirror them.
+int wdl_of_rank(int rank)
+{
+    if (rank >= 900) return 2;
+    if (rank <= -900) return -2;
+    return rank > 0 ? 1 : rank < 0 ? -1 : 0;
+}
+
 void say_root_result(int best, std::size_t kept, std::size_t wanted)
 {
     std::printf("info string Syzygy root: %s, %zu of %zu moves keep it\n", result_of_rank(best),
@@ -162,6 +174,7 @@ Search_limits with_tablebase_root_moves(const Search_limits& limits)
     Search_thread& thread = search_thread();
     Board& bitboard = thread.bitboard;
     thread.tbhits = 0;
+    root_table_score = no_score;
     if (!tablebases_in_search || has_castling_rights() || other_king_attacked()
         || std::popcount(bitboard.all_piece) > tablebase_cardinality())
         return limits;
@@ -181,7 +194,14 @@ Search_limits with_tablebase_root_moves(const Search_limits& limits)
     for (const Ranked_move& m : wanted)
         if (m.rank == best) kept.searchmoves.push_back(m.move);
     say_root_result(best, kept.searchmoves.size(), wanted.size());
+    root_table_score = table_score(wdl_of_rank(best), 0).own;
     return kept;
+}
+
+std::int64_t root_score_to_report(std::int64_t own_score)
+{
+    const bool mate = own_score > mate_threshold || own_score < -mate_threshold;
+    return root_table_score == no_score || mate ? own_score : root_table_score;
 }
 
 void note_tablebase_root()

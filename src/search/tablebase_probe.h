@@ -24,6 +24,12 @@ static_assert(tablebase_win_score < mate_threshold
 // answers. On the main thread, before the helpers start.
 Search_limits with_tablebase_root_moves(const Search_limits& limits);
 
+// The score a report gives a root line (`own_score` and the result are the side to move's
+// view): the tables' when they ranked the root and the search found no mate, as a probe there
+// would score it (a win in the band below the mates, a draw 0, a win or loss the fifty-move rule
+// turns into a draw 1 or -1); the search's own otherwise.
+std::int64_t root_score_to_report(std::int64_t own_score);
+
 // Each thread as its search starts: the root is where the first moves' probes compare from.
 void note_tablebase_root();
 

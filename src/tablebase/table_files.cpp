@@ -6,6 +6,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "tablebase/table_checksum.h"
+#include "tablebase/table_layout.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -52,7 +55,7 @@ std::string read_fault(const fs::path& file, std::uintmax_t size)
     // bytes: anything else has been cut short or added to.
     if (size % 64 != 16 || size < 80)
         return "is damaged (" + std::to_string(size) + " bytes, not the size of a whole table)";
-    return {};
+    return table_layout_fault(file, size);
 }
 
 struct Folder_scan {
@@ -60,7 +63,14 @@ struct Folder_scan {
     std::vector<std::string> problems;
 };
 
-Folder_scan scan_folder(const fs::path& folder)
+std::string file_fault(const fs::path& file, Table_check check)
+{
+    std::string fault = table_file_fault(file);
+    if (fault.empty() && check == Table_check::checksums) fault = table_checksum_fault(file);
+    return fault;
+}
+
+Folder_scan scan_folder(const fs::path& folder, Table_check check)
 {
     Folder_scan scan;
     std::error_code error;
@@ -68,7 +78,7 @@ Folder_scan scan_folder(const fs::path& folder)
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
         if (!is_table_name(name)) continue;
-        const std::string fault = table_file_fault(entry->path());
+        const std::string fault = file_fault(entry->path(), check);
         if (fault.empty())
             scan.sound.push_back(entry->path());
         else
@@ -115,7 +125,7 @@ void add_folder(Table_folders& result, const fs::path& folder, char separator)
 }
 
 void take_folder(Table_folders& result, const std::string& entry, char separator,
-    const fs::path& link_folder, int number)
+    const fs::path& link_folder, int number, Table_check check)
 {
     const fs::path folder(entry);
     std::error_code error;
@@ -124,7 +134,7 @@ void take_folder(Table_folders& result, const std::string& entry, char separator
             (fs::exists(folder, error) ? "not a folder: " : "no such folder: ") + entry);
         return;
     }
-    Folder_scan scan = scan_folder(folder);
+    Folder_scan scan = scan_folder(folder, check);
     result.problems.insert(result.problems.end(), scan.problems.begin(), scan.problems.end());
     if (scan.sound.empty()) {
         result.problems.push_back("no sound tables in " + entry);
@@ -172,7 +182,7 @@ std::string table_file_fault(const fs::path& file)
 }
 
 Table_folders check_table_folders(
-    const std::string& path, char separator, const fs::path& link_folder)
+    const std::string& path, char separator, const fs::path& link_folder, Table_check check)
 {
     Table_folders result;
     std::size_t start = 0;
@@ -181,7 +191,8 @@ Table_folders check_table_folders(
         std::size_t end = path.find(separator, start);
         if (end == std::string::npos) end = path.size();
         if (end > start)
-            take_folder(result, path.substr(start, end - start), separator, link_folder, number++);
+            take_folder(
+                result, path.substr(start, end - start), separator, link_folder, number++, check);
         start = end + 1;
     }
     return result;

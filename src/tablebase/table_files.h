@@ -8,8 +8,8 @@
 // maps a table and trusts what it reads, so a damaged file must never reach it.
 
 // What makes a file unusable as a table (it is not a regular file, it is empty, its size is not
-// that of a whole table, its first bytes are not the magic number of its kind), or an empty
-// string for a file that may be handed on.
+// that of a whole table, its first bytes are not the magic number of its kind, its layout does
+// not hold: see table_layout.h), or an empty string for a file that may be handed on.
 std::string table_file_fault(const std::filesystem::path& file);
 
 // A table's name as the prober looks it up: "K", its other pieces (QRBNP, strongest first),
@@ -28,7 +28,11 @@ struct Table_folders {
     std::vector<std::string> dtz_tables;
 };
 
+// How far a load checks each file: its size, header and layout (milliseconds for a whole set),
+// or also every byte against its checksum (as long as the disk takes to read them).
+enum class Table_check { layout, checksums };
+
 // `path`: folders separated by `separator`, empty entries skipped. Links for folders with
 // damaged files go into `link_folder` (made when needed).
-Table_folders check_table_folders(
-    const std::string& path, char separator, const std::filesystem::path& link_folder);
+Table_folders check_table_folders(const std::string& path, char separator,
+    const std::filesystem::path& link_folder, Table_check check = Table_check::layout);

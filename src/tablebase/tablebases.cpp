@@ -60,12 +60,12 @@ void warm_up(const std::vector<std::string>& tables)
         if (position_of_table(name, board)) syzygy_probe_wdl(board);
 }
 
-std::string found_line(const Table_folders& folders)
+std::string found_line(const Table_folders& folders, Table_check check)
 {
     if (largest_table == 0) return "no Syzygy tables loaded";
     return "Syzygy tables loaded: " + std::to_string(folders.wdl_tables.size()) + " WDL and "
         + std::to_string(folders.dtz_tables.size()) + " DTZ, up to " + std::to_string(largest_table)
-        + " pieces";
+        + " pieces" + (check == Table_check::checksums ? ", each one's checksum verified" : "");
 }
 
 } // namespace
@@ -76,7 +76,7 @@ void set_tablebase_settings(const Tablebase_settings& settings)
     update_search_flag();
 }
 
-Tablebase_report load_tablebases(const std::string& path)
+Tablebase_report load_tablebases(const std::string& path, Table_check check)
 {
     largest_table = syzygy_open("");
     link_folder.remove();
@@ -87,11 +87,11 @@ Tablebase_report load_tablebases(const std::string& path)
     }
     link_folder.choose();
     const Table_folders folders
-        = check_table_folders(path, syzygy_path_separator, link_folder.path());
+        = check_table_folders(path, syzygy_path_separator, link_folder.path(), check);
     report.problems = folders.problems;
     if (!folders.usable.empty()) largest_table = syzygy_open(folders.usable);
     if (largest_table > 0) warm_up(folders.wdl_tables);
-    report.found = found_line(folders);
+    report.found = found_line(folders, check);
     update_search_flag();
     return report;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tablebase/table_files.h"
+
 // The tables as the engine uses them: loaded from a SyzygyPath, the settings the options give,
 // and the count of positions the tables answered.
 
@@ -27,8 +29,8 @@ struct Tablebase_report {
 };
 
 // Releases the tables held and loads those of `path` (folders separated by the platform's
-// separator); an empty path only releases them.
-Tablebase_report load_tablebases(const std::string& path);
+// separator), each file checked as far as `check` says; an empty path only releases them.
+Tablebase_report load_tablebases(const std::string& path, Table_check check = Table_check::layout);
 
 // Whether tables are loaded: the reports then count the tables' answers.
 bool tablebases_loaded();

@@ -60,6 +60,8 @@ void resize_pool() { set_thread_count(engine_options.threads); }
 
 void load_tables() { load_tablebase_path(engine_options.syzygy_path); }
 
+void verify_tables() { verify_tablebase_path(engine_options.syzygy_path); }
+
 void follow_tables()
 {
     follow_tablebase_settings(engine_options.syzygy_probe_depth, engine_options.syzygy_50_move_rule,
@@ -87,6 +89,7 @@ std::span<const Option> option_table()
         { "SyzygyProbeDepth", &Engine_options::syzygy_probe_depth, follow_tables, 1, 100, true },
         { "Syzygy50MoveRule", &Engine_options::syzygy_50_move_rule, follow_tables, 0, 0, true },
         { "SyzygyProbeLimit", &Engine_options::syzygy_probe_limit, follow_tables, 0, 7, true },
+        { "SyzygyVerify", Button {}, verify_tables, 0, 0, true },
     };
     return options;
 }

@@ -9,6 +9,7 @@
 #include "search/control.h"
 #include "search/search_thread.h"
 #include "search/stop_rule.h"
+#include "search/tablebase_probe.h"
 #include "tablebase/tablebases.h"
 #include "uci/options.h"
 #include "uci/position.h"
@@ -78,6 +79,7 @@ const char* root_line_suffix(Move move)
 // counted in full moves, as interfaces expect, from a line of `length` half-moves.
 bool score_text(Report& report, std::int64_t score, std::uint8_t length)
 {
+    score = root_score_to_report(score);
     const std::int64_t moves = (length + 1) / 2;
     if (score > mate_threshold) {
         report.text(" score mate ").number(moves);

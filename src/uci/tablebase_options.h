@@ -10,5 +10,9 @@
 // what it found and any problem; set to empty, releases them.
 void load_tablebase_path(const std::string& path);
 
+// SyzygyVerify pressed: loads the tables of the path again, each file's checksum verified
+// first (every byte read), and names those it leaves out.
+void verify_tablebase_path(const std::string& path);
+
 // SyzygyProbeDepth, Syzygy50MoveRule, SyzygyProbeLimit.
 void follow_tablebase_settings(int probe_depth, bool fifty_move_rule, int probe_limit);

@@ -243,6 +243,15 @@ public:
         if (wrong_magic && !bytes.empty()) bytes[0] = static_cast<char>(bytes[0] ^ 0x55);
         std::ofstream(root / file, std::ios::binary) << bytes;
     }
+    // A committed table's bytes, changed by `change`, under the name `name`.
+    template <typename Change>
+    void damage_table(const std::string& table, const std::string& name, Change change)
+    {
+        std::ifstream in(committed_tables / table, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        change(bytes);
+        std::ofstream(root / name, std::ios::binary) << bytes;
+    }
     std::string path() const { return root.string(); }
     std::string file(const std::string& name) const { return (root / name).string(); }
 
@@ -316,6 +325,95 @@ TEST(SyzygyBadInput, DamagedFilesAreNamedAndLeftOutWhileSoundOnesLoad)
     EXPECT_TRUE(contains(said, "Syzygy root: win, 21 of 22 moves keep it")) << run.output;
     EXPECT_EQ(std::count(said.begin(), said.end(), "Syzygy root: win, 21 of 22 moves keep it"), 1);
     EXPECT_NE(run.output.find("readyok"), std::string::npos);
+}
+
+const std::string rook_ending = "position fen 8/8/8/3k4/8/8/8/KR6 w - - 0 1";
+
+// The root result a search from `position` claims with the tables of `path`.
+std::string root_line_with(const std::string& path, const std::string& position)
+{
+    const Transcript_result run
+        = run_transcript("uci\n" + set_path(path) + "\n" + position + "\ngo depth 4\nisready\n");
+    for (const std::string& line : info_strings(run.output))
+        if (line.starts_with("Syzygy root: ")) return line;
+    return "";
+}
+
+// Cut at a whole number of blocks, its header intact, a table passes every test of its size
+// alone: its own header must give it away, and the tables beside it must answer as before.
+TEST(SyzygyBadInput, ATableCutAtAWholeBlockOrRenamedIsRefusedAndTheRestAnswerAsBefore)
+{
+    SKIP_WITHOUT_SYZYGY();
+    Table_folder folder("cut");
+    for (const char* table : { "KQvK.rtbw", "KQvK.rtbz", "KRvK.rtbw", "KRvK.rtbz", "KPvK.rtbw" })
+        folder.copy_table(table);
+    folder.damage_table("KQvKR.rtbw", "KQvKR.rtbw", [](std::string& b) { b.resize(10192); });
+    folder.damage_table("KQvKR.rtbz", "KQvKR.rtbz", [](std::string& b) { b.resize(154448); });
+    folder.damage_table("KPvK.rtbz", "KPvK.rtbz", [](std::string& b) { b.resize(80); });
+    folder.damage_table("KNvK.rtbw", "KBvK.rtbw", [](std::string&) {});
+    folder.damage_table("KQvKQ.rtbw", "KQvKQ.rtbw", [](std::string& b) { b[6] = 0x22; });
+
+    const Transcript_result run = run_transcript("uci\n" + set_path(folder.path()) + "\nisready\n");
+    const std::vector<std::string> said = info_strings(run.output);
+    for (const char* problem : {
+             "KQvKR.rtbw is damaged (10192 bytes where its header gives 20496)",
+             "KQvKR.rtbz is damaged (154448 bytes where its header gives 309008)",
+             "KPvK.rtbz is damaged (its header runs past the end of the file)",
+             "KBvK.rtbw is not the table its name says (its header gives other pieces)",
+             "KQvKQ.rtbw is not the table its name says (its header gives other pieces)",
+         })
+        EXPECT_TRUE(contains(said, "Syzygy: " + folder.file(problem))) << problem << run.output;
+    EXPECT_TRUE(contains(said, "Syzygy tables loaded: 3 WDL and 2 DTZ, up to 3 pieces"))
+        << run.output;
+    for (const std::string& position : { std::string(queen_ending), rook_ending })
+        EXPECT_EQ(root_line_with(folder.path(), position),
+            root_line_with(committed_tables.string(), position))
+            << position;
+}
+
+// SyzygyVerify reads every byte: a table whose data was changed where no size or header shows
+// it is named and left out, the others load again.
+TEST(SyzygyBadInput, VerifyNamesATableWhoseChecksumFailsAndLoadsTheRest)
+{
+    SKIP_WITHOUT_SYZYGY();
+    Table_folder folder("checksum");
+    for (const char* table : { "KQvK.rtbw", "KQvK.rtbz", "KRvK.rtbw" }) folder.copy_table(table);
+    folder.damage_table("KRvK.rtbz", "KRvK.rtbz", [](std::string& b) { b[5000] ^= 0x40; });
+
+    const Transcript_result run = run_transcript("uci\nsetoption name SyzygyVerify\n"
+        + set_path(folder.path()) + "\nsetoption name SyzygyVerify\nisready\n");
+    EXPECT_EQ(info_strings(run.output),
+        (std::vector<std::string> { "Syzygy: no SyzygyPath to verify",
+            "Syzygy tables loaded: 2 WDL and 2 DTZ, up to 3 pieces",
+            "Syzygy: " + folder.file("KRvK.rtbz")
+                + " is damaged (its checksum does not match its contents)",
+            "Syzygy tables loaded: 2 WDL and 1 DTZ, up to 3 pieces, each one's checksum "
+            "verified" }));
+    EXPECT_NE(run.output.find("readyok"), std::string::npos);
+}
+
+// A root the tables ranked reports their result, as a probe scores it, unless the search finds
+// a mate: the search's own evaluation of a won ending says nothing of the win.
+TEST(Syzygy, ARootInTheTablesReportsTheirResult)
+{
+    SKIP_WITHOUT_SYZYGY();
+    const struct {
+        const char* position;
+        const char* score;
+    } rows[] = {
+        { queen_ending, " score cp 800000 " },
+        { "position fen 8/8/8/3k4/8/8/8/KQ6 b - - 0 1", " score cp -800000 " },
+        { "position fen 8/1k6/8/1r6/8/8/6R1/6K1 w - - 0 1", " score cp 0 " },
+        { "position fen k7/8/1K6/8/8/8/8/7Q w - - 0 1", " score mate 1 " },
+    };
+    for (const auto& row : rows) {
+        const Transcript_result run = run_transcript("uci\n" + set_path(committed_tables.string())
+            + "\n" + row.position + "\ngo depth 6\nisready\n");
+        std::string last;
+        for (const std::string& line : split_lines(run.output))
+            if (line.starts_with("info  nps ")) last = line;
+        EXPECT_NE(last.find(row.score), std::string::npos) << row.position << "\n" << last;
+    }
 }
 
 // Each row: the path as the GUI sets it (FOLDER stands for the committed tables, EMPTY for an

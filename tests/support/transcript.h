@@ -35,7 +35,8 @@ inline std::string syzygy_option_lines()
     return "option name SyzygyPath type string default <empty>\n"
            "option name SyzygyProbeDepth type spin default 1 min 1 max 100\n"
            "option name Syzygy50MoveRule type check default true\n"
-           "option name SyzygyProbeLimit type spin default 7 min 0 max 7\n";
+           "option name SyzygyProbeLimit type spin default 7 min 0 max 7\n"
+           "option name SyzygyVerify type button\n";
 }
 
 // What the engine writes, as the rows expect it.
