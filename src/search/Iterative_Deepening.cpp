@@ -243,7 +243,10 @@ void iterative_deepening(const Search_limits& given)
     // The helpers' work ends with the main thread's: what remains is waiting for the GUI.
     if (helpers) tell_helpers_to_stop();
     if (own.infinite || control.pondering != 0) wait_for_stop(control);
-    if (own.weaker_elo != 0) choose_weaker_line(own.weaker_elo);
+    if (own.weaker_elo != 0) {
+        wait_out_thinking_time(control);
+        choose_weaker_line(own.weaker_elo);
+    }
     print_bestmove();
     test_best_move(thread.root_hash_key);
     if (helpers) wait_for_helpers();

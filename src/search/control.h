@@ -58,6 +58,8 @@ struct Search_limits {
     int multipv = 1;
     // Below full strength: the level, on the scale of UCI_Elo; 0 plays the best move found.
     int weaker_elo = 0;
+    // Seconds a weaker level lets pass before it answers, as a person would; no_time_limit: none.
+    double thinking_time = no_time_limit;
 };
 
 struct Search_control {

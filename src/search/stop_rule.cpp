@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "search/end_program.h"
 #include "search/search_thread.h"
@@ -180,6 +182,19 @@ void wait_for_stop(Search_control& control)
     // A stop of the search's own (its node limit) is no answer to the GUI: analysis waits on.
     while (control.stop_heard == 0 && (thread.search_limits.infinite || control.pondering != 0))
         if (act_on_line(control) == Heard::stop) control.stop_heard = control.stop_search = 1;
+}
+
+void wait_out_thinking_time(Search_control& control)
+{
+    const double seconds = search_thread().search_limits.thinking_time;
+    if (seconds == no_time_limit) return;
+    const auto until = time_start + static_cast<std::int64_t>(seconds * 1000);
+    while (control.stop_heard == 0 && clock_ms() < until) {
+        if (input_available() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else if (act_on_line(control) == Heard::stop)
+            control.stop_heard = control.stop_search = 1;
+    }
 }
 
 u64 helper_nodes_in_iteration(const Search_control& control)

@@ -79,6 +79,11 @@ inline void poll_input(Search_control& control)
 // the search.
 void wait_for_stop(Search_control& control);
 
+// A weaker level answers no sooner than a person might: its cut search ends in a moment, so
+// with a clock or a move time it waits until its thinking time has passed since the search
+// began, still hearing "stop", "isready" and "quit". Without one it answers at once.
+void wait_out_thinking_time(Search_control& control);
+
 // The nodes the helpers counted since the main thread's iteration began; 0 on a helper.
 u64 helper_nodes_in_iteration(const Search_control& control);
 

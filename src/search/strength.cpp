@@ -6,7 +6,12 @@
 #include <random>
 
 #include "board/board.h"
+#include "board/make_move.h"
 #include "board/score.h"
+#include "board/side.h"
+#include "eval/evaluate.h"
+#include "movegen/check.h"
+#include "movegen/generate.h"
 #include "search/control.h"
 #include "search/memory.h"
 #include "search/search_thread.h"
@@ -18,22 +23,6 @@ int completed_count = 0;
 
 std::mt19937_64 random_source { std::random_device {}() };
 
-// The curves below reach the engine's full strength at this rating, a little above the top
-// level offered.
-constexpr int full_strength_elo = 1900;
-
-// 0 at the weakest level, 1 at full strength.
-double level_of(int elo)
-{
-    const int clamped = std::clamp(elo, weakest_elo, strongest_elo);
-    return static_cast<double>(clamped - weakest_elo) / (full_strength_elo - weakest_elo);
-}
-
-// How far below the best line a level still plays, in centipawns: a weak player misses a
-// good deal, a strong one little.
-double temperature(int elo) { return 60.0 * std::pow(0.1, level_of(elo)); }
-double largest_loss(int elo) { return 200.0 * std::pow(0.1, level_of(elo)); }
-
 // The line's score for the side to move.
 double own_score(const PV_line& line)
 {
@@ -41,12 +30,132 @@ double own_score(const PV_line& line)
     return static_cast<double>(score_for(bitboard.colour_move, line.score_move));
 }
 
-} // namespace
-
-u64 positions_for_elo(int elo)
+double uniform(double high)
 {
-    return static_cast<u64>(3000.0 * std::pow(2.0, 8.5 * level_of(elo)));
+    return std::uniform_real_distribution<double>(0, high)(random_source);
 }
+
+// The move that "bestmove" names, and the squares its check compares.
+void note_best_move(Move move)
+{
+    Search_thread& thread = search_thread();
+    thread.best_from = static_cast<std::uint8_t>(move_from(move));
+    thread.best_to = static_cast<std::uint8_t>(move_to(move));
+}
+
+// A move chosen without a line of its own: no reply to ponder on.
+void play_alone(Move move)
+{
+    PV_line& line = search_thread().PV_best_point;
+    line.pv_move[0] = move;
+    line.pv_length = 1;
+    note_best_move(move);
+}
+
+// What the position after a move looks like to the mover at a glance: its material and
+// evaluation, with no reply looked at.
+template <Colour us> double glance_score(const Move_list& list, std::uint8_t index)
+{
+    make_move<us>(0, list, index);
+    double score = -infinite_score;
+    if (king_attacked<us>() == 0)
+        score = static_cast<double>(Side<us>::sign * (material_balance() + evaluate()));
+    unmake_move<us>(0, list, index);
+    return score;
+}
+
+// How much a glance blurs what it sees, in centipawns: enough that moves which look alike are
+// taken in turn, too little to prefer a move that looks worse by a pawn.
+constexpr double glance_blur = 25;
+
+// The move that looks best at a glance: captures are grabbed, pieces go where they look well
+// placed, and what the opponent can take back is not seen.
+template <Colour us> Move glance_move()
+{
+    Move_list list;
+    generate_all_moves(list);
+    std::normal_distribution<double> blur(0.0, glance_blur);
+    Move chosen = no_move;
+    double best = -infinite_score;
+    for (int i = 0; i < list.move_count; ++i) {
+        const double score = glance_score<us>(list, static_cast<std::uint8_t>(i));
+        if (score == -infinite_score) continue;
+        const double seen = score + blur(random_source);
+        if (chosen == no_move || seen > best) {
+            best = seen;
+            chosen = list.move[i];
+        }
+    }
+    return chosen;
+}
+
+Move glance_move()
+{
+    return board_thread().bitboard.colour_move == white ? glance_move<white>()
+                                                        : glance_move<black>();
+}
+
+// Whether the side to move has a legal move.
+template <Colour us> bool has_legal_move()
+{
+    Move_list list;
+    generate_all_moves(list);
+    for (int i = 0; i < list.move_count; ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        make_move<us>(1, list, index);
+        const bool legal = king_attacked<us>() == 0;
+        unmake_move<us>(1, list, index);
+        if (legal) return true;
+    }
+    return false;
+}
+
+// A move that mates at once, or no_move: the shortest search a level makes may end before it
+// sees the mate, and no level passes over one.
+template <Colour us> Move mate_in_one()
+{
+    constexpr Colour them = opposite(us);
+    Move_list list;
+    generate_all_moves(list);
+    for (int i = 0; i < list.move_count; ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        make_move<us>(0, list, index);
+        const bool mates = king_attacked<us>() == 0 && king_attacked<them>() != 0
+            && !has_legal_move<them>();
+        unmake_move<us>(0, list, index);
+        if (mates) return list.move[i];
+    }
+    return no_move;
+}
+
+Move mate_in_one()
+{
+    return board_thread().bitboard.colour_move == white ? mate_in_one<white>()
+                                                        : mate_in_one<black>();
+}
+
+// Among the remembered lines, by a draw weighted down as a line's score falls below the best.
+int considered_line(const Level& level)
+{
+    const double best = own_score(completed_lines[0]);
+    double weights[lines_to_choose_from] = {};
+    double total = 0;
+    for (int i = 0; i < completed_count; ++i) {
+        const double loss = best - own_score(completed_lines[i]);
+        if (loss > level.largest_loss) break;
+        weights[i] = std::exp(-loss / level.temperature);
+        total += weights[i];
+    }
+    double draw = uniform(total);
+    int chosen = 0;
+    while (chosen + 1 < completed_count && draw >= weights[chosen] && weights[chosen + 1] > 0) {
+        draw -= weights[chosen];
+        ++chosen;
+    }
+    return chosen;
+}
+
+} // namespace
 
 void remember_completed_lines()
 {
@@ -58,33 +167,26 @@ void remember_completed_lines()
 
 void choose_weaker_line(int elo)
 {
-    Search_thread& thread = search_thread();
     assert(completed_count >= 0 && completed_count <= lines_to_choose_from);
-    if (completed_count < 2) {
-        completed_count = 0;
+    const int lines = completed_count;
+    completed_count = 0;
+    // One legal move, or no iteration finished: nothing to choose.
+    if (lines < 2) return;
+    // A mate for the side to move is never passed over.
+    if (own_score(completed_lines[0]) > mate_threshold) return;
+    if (const Move mate = mate_in_one(); mate != no_move) {
+        play_alone(mate);
         return;
     }
-    const double best = own_score(completed_lines[0]);
-    // A mate for the side to move is never passed over.
-    if (best > mate_threshold) return;
-    double weights[lines_to_choose_from] = {};
-    double total = 0;
-    for (int i = 0; i < completed_count; ++i) {
-        const double loss = best - own_score(completed_lines[i]);
-        if (loss > largest_loss(elo)) break;
-        weights[i] = std::exp(-loss / temperature(elo));
-        total += weights[i];
+    completed_count = lines;
+    const Level level = level_for_elo(elo);
+    const bool at_a_glance = level.glance_chance > 0 && uniform(1.0) < level.glance_chance;
+    if (at_a_glance) {
+        play_alone(glance_move());
+    } else {
+        pv_restore(completed_lines[considered_line(level)]);
+        note_best_move(search_thread().PV_best_point.pv_move[0]);
     }
-    double draw = std::uniform_real_distribution<double>(0, total)(random_source);
-    int chosen = 0;
-    while (chosen + 1 < completed_count && draw >= weights[chosen] && weights[chosen + 1] > 0) {
-        draw -= weights[chosen];
-        ++chosen;
-    }
-    pv_restore(completed_lines[chosen]);
-    const Move move = thread.PV_best_point.pv_move[0];
-    thread.best_from = static_cast<std::uint8_t>(move_from(move));
-    thread.best_to = static_cast<std::uint8_t>(move_to(move));
     completed_count = 0;
 }
 

@@ -105,10 +105,16 @@ void allot_from_clock(Search_limits& limits, double overhead)
 // The level's own cut comes on top of any node limit the GUI gave.
 void weaken(Search_limits& limits, int elo)
 {
+    const Level level = level_for_elo(elo);
     limits.weaker_elo = elo;
     limits.multipv = std::max(limits.multipv, lines_to_choose_from);
-    const u64 positions = positions_for_elo(elo);
-    if (limits.positions == 0 || limits.positions > positions) limits.positions = positions;
+    if (limits.positions == 0 || limits.positions > level.positions)
+        limits.positions = level.positions;
+    limits.depth_limit = std::min(limits.depth_limit, level.depth);
+    // The time a full search is allotted, within half the hard limit.
+    if (limits.time_limit > 0 && limits.hard_limit > 0)
+        limits.thinking_time
+            = std::min(limits.time_limit * soft_limit_divisor, limits.hard_limit / 2);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ namespace {
 
 using namespace test_support;
 
-constexpr int lowest_elo = 1350;
+constexpr int lowest_elo = 800;
 constexpr int highest_elo = 1800;
 
 // Each level already cuts its search to a number of positions; the node limit keeps the
@@ -51,6 +52,34 @@ TEST(Levels, TheSamePositionGetsDifferentMoves)
             played.insert(move);
         }
         EXPECT_GE(played.size(), 2u);
+    }
+}
+
+// A level thinks for a share of its clock as a person would, and still answers in time: at
+// once to "stop", to "isready" while it waits, and well within a short clock.
+TEST(Levels, ALevelWithAClockAnswersInTimeAndHearsTheGuiWhileItWaits)
+{
+    for (const int elo : { lowest_elo, highest_elo }) {
+        SCOPED_TRACE(elo);
+        Engine_process engine;
+        ASSERT_TRUE(start_at_level(engine, elo));
+        // Ten minutes each: the level's own search ends long before its thinking time.
+        ASSERT_TRUE(engine.send_line("position startpos"));
+        ASSERT_TRUE(engine.send_line("go wtime 600000 btime 600000"));
+        ASSERT_TRUE(engine.read_until_prefix("info  nps "));
+        ASSERT_TRUE(engine.send_line("isready"));
+        ASSERT_TRUE(engine.read_until_prefix("readyok", std::chrono::milliseconds(5000)));
+        ASSERT_TRUE(engine.send_line("stop"));
+        ASSERT_TRUE(engine.read_until_prefix("bestmove", std::chrono::milliseconds(5000)));
+
+        // A clock of a second and a half: the move comes before it runs out.
+        ASSERT_TRUE(engine.send_line("position startpos moves e2e4"));
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(engine.send_line("go wtime 1500 btime 1500 winc 10 binc 10"));
+        ASSERT_TRUE(engine.read_until_prefix("bestmove", std::chrono::milliseconds(1500)));
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1500));
+        engine.close_input();
+        EXPECT_EQ(engine.wait_exit(), Exit_status::exited(0));
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,7 +66,10 @@ class DamagedTable : public testing::TestWithParam<Damage> { };
 TEST_P(DamagedTable, IsNamedForWhatIsWrong)
 {
     const Damage& row = GetParam();
-    const fs::path folder = fs::temp_directory_path() / "quill-table-layout-test";
+    // Each row its own folder: ctest runs the rows side by side.
+    std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '-');
+    const fs::path folder = fs::temp_directory_path() / ("quill-table-layout-test-" + test);
     fs::create_directories(folder);
     const fs::path file = folder / row.name;
     std::string bytes = bytes_of(row.table);

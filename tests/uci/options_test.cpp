@@ -97,7 +97,7 @@ TEST_F(SetOption, SpinValuesAreMatchedByNameClampedIntoRangeAndGarbageIgnored)
         { "setoption name Move Overhead value -1", &Engine_options::move_overhead_ms, 0 },
         { "setoption name Slow Mover value 9", &Engine_options::slow_mover_percent, 10 },
         { "setoption name Slow Mover value 1001", &Engine_options::slow_mover_percent, 1000 },
-        { "setoption name UCI_Elo value 0", &Engine_options::elo, 1350 },
+        { "setoption name UCI_Elo value 0", &Engine_options::elo, 800 },
         { "setoption name uci_elo value 1700", &Engine_options::elo, 1700 },
         { "setoption name UCI_Elo value 99999999999", &Engine_options::elo, 1800 },
         { "setoption name UCI_Elo value elo", &Engine_options::elo, 1500 },
