@@ -253,17 +253,17 @@ const piece_name = (position, square) => `the ${piece_on(position, square)?.role
 /** @param {Piece} piece */
 const is_slider = (piece) => piece.role === 'bishop' || piece.role === 'rook' || piece.role === 'queen';
 
-// Whether a pinned piece has no move along its line: a queen always has one, a rook along a
-// rank or file, a bishop along a diagonal, a pawn forward on a file or by taking the pinner.
+// Whether a pinned piece has no way out along its line: a move along it keeps it pinned, so
+// its one way out is to take the pinner without loss. A knight never moves along a line, a
+// rook only along a rank or file, a bishop along a diagonal, a pawn forward on its file.
 /** @param {Chess} position @param {number} pinned @param {number} pinner */
 function stuck(position, pinned, pinner) {
-    const role = piece_on(position, pinned)?.role;
-    const along_straight = straight(pinned, pinner);
-    if (role === 'queen') return false;
-    if (role === 'rook') return !along_straight;
-    if (role === 'bishop') return along_straight;
-    if (role === 'pawn') return !(pinned % 8 === pinner % 8) && !attacked_from(position, pinned).includes(pinner);
-    return true;
+    const role = /** @type {Piece} */ (piece_on(position, pinned)).role;
+    if (role === 'pawn' && pinned % 8 === pinner % 8) return false;
+    const moves_along = role === 'queen' || (role === 'rook' && straight(pinned, pinner)) || (role === 'bishop' && !straight(pinned, pinner));
+    if (!moves_along && !attacked_from(position, pinned).includes(pinner)) return true;
+    const pinner_role = /** @type {Piece} */ (piece_on(position, pinner)).role;
+    return !undefended(position, pinner) && value[pinner_role] < value[role];
 }
 
 // The line's side takes, later on, the piece that stands on the square after the step: followed

@@ -31,7 +31,7 @@ test('each motif is named, with what it hits, where the line wins by it', () => 
             'pin', 1, 'pins the knight on d6 to the queen on d8'],
         ['a skewer of king and rook', 'r7/8/2k5/8/8/8/8/1B2K3 w - - 0 1', ['b1e4', 'c6c5', 'e4a8'],
             'skewer', 1, 'skewers the king and the rook on a8'],
-        ['a discovered attack on the queen', '6k1/4q2p/8/8/4N3/8/8/4R1K1 w - - 0 1', ['e4c5', 'h7h6', 'e1e7'],
+        ['a discovered attack on the queen, with check', '6k1/4q2p/8/8/4N3/8/8/4R1K1 w - - 0 1', ['e4f6', 'g8f7', 'e1e7'],
             'discovered attack', 1, 'uncovers an attack by the rook on e1 on the queen on e7'],
         ['a discovered check that takes the queen', '4k3/8/8/2q5/4N3/8/8/4R1K1 w - - 0 1', ['e4c5', 'e8f7'],
             'discovered check', 1, 'uncovers a check from the rook on e1'],
