@@ -12,10 +12,12 @@ export class Game_view {
     /**
      * @param {App} app
      * @param {() => Map<number, string> | undefined} marks  the review's marks by ply, if any
+     * @param {() => number} book  how many of the first moves are the opening's book, as a review found
      */
-    constructor(app, marks) {
+    constructor(app, marks, book) {
         this.app = app;
         this.marks = marks;
+        this.book = book;
         document.addEventListener('keydown', (event) => {
             const target = event.target;
             if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement)
@@ -32,7 +34,7 @@ export class Game_view {
         const { game, ply } = this.app.board;
         fill('fen', game.fen_at(ply));
         fill('pgn', pgn_field(game, this.app.result()));
-        show_moves($('moves'), game, { marks: this.marks(), current: ply, on_select: (at) => this.app.select(at) });
+        show_moves($('moves'), game, { marks: this.marks(), book: this.book(), current: ply, on_select: (at) => this.app.select(at) });
     }
 }
 
@@ -58,9 +60,9 @@ function pgn_field(game, result) {
 /**
  * @param {HTMLElement} list
  * @param {Game} game
- * @param {{ marks?: Map<number, string>, current?: number, on_select?: (ply: number) => void }} [options]
+ * @param {{ marks?: Map<number, string>, book?: number, current?: number, on_select?: (ply: number) => void }} [options]
  */
-function show_moves(list, game, { marks, current, on_select } = {}) {
+function show_moves(list, game, { marks, book = 0, current, on_select } = {}) {
     list.replaceChildren();
     const start = game.start;
     /** @type {HTMLLIElement | null} */
@@ -81,6 +83,10 @@ function show_moves(list, game, { marks, current, on_select } = {}) {
         san.textContent = played.san + mark;
         san.dataset.ply = String(ply);
         if (mark) san.dataset.mark = mark;
+        if (ply <= book) {
+            san.classList.add('book');
+            san.title = 'book';
+        }
         if (ply === current) san.classList.add('current');
         if (on_select) san.addEventListener('click', () => on_select(ply));
         item.append(san);

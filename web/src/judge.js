@@ -61,7 +61,7 @@ export function eval_tag(score, turn) {
 // The centipawns a score stands for, from the side to move, a mate counted as 10 pawns: for
 // the average loss that players know from servers.
 /** @param {Score} score */
-function centipawns(score) {
+export function centipawns(score) {
     if (score.mate !== undefined) return score.mate > 0 ? 1000 : -1000;
     return Math.max(-1000, Math.min(1000, score.cp));
 }
@@ -71,6 +71,7 @@ function centipawns(score) {
  * @property {Mark} mark
  * @property {number} loss      of the mover's winning chances, 0 to 1
  * @property {number} cp_loss   in centipawns, for the average
+ * @property {boolean} [book]   a move of the opening's named line: not judged, nor counted
  */
 
 // The move between two scored positions: before (for its mover) and after (for the opponent).
@@ -91,6 +92,13 @@ export function judge(before, after) {
     return { mark, loss, cp_loss };
 }
 
+// A move of the opening's book is not judged unless it is a blunder: the table of openings
+// names a few traps by the move that falls into them (the Fool's Mate among them).
+/** @param {Verdict} verdict @returns {Verdict} */
+export function as_book(verdict) {
+    return verdict.mark === '??' ? verdict : { ...verdict, mark: '', book: true };
+}
+
 /** @type {Mark[]} */
 const order = ['', '?!', '?', '??'];
 /** @param {Mark} a @param {Mark} b */
@@ -106,14 +114,15 @@ const worst = (a, b) => (order.indexOf(a) >= order.indexOf(b) ? a : b);
  * @property {number} average_cp_loss
  */
 
-// Each side's counts and average losses. verdicts[i] judges the move made from position i, whose
-// mover is turns[i].
+// Each side's counts and average losses over the moves judged (book moves are not). verdicts[i]
+// judges the move made from position i, whose mover is turns[i].
 /** @param {Verdict[]} verdicts @param {Colour[]} turns @returns {Record<Colour, Side_summary>} */
 export function summarise(verdicts, turns) {
     /** @returns {Side_summary} */
     const empty = () => ({ moves: 0, inaccuracies: 0, mistakes: 0, blunders: 0, average_loss: 0, average_cp_loss: 0 });
     const sides = { w: empty(), b: empty() };
     verdicts.forEach((verdict, i) => {
+        if (verdict.book) return;
         const side = sides[turns[i]];
         ++side.moves;
         if (verdict.mark === '?!') ++side.inaccuracies;

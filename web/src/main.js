@@ -56,7 +56,8 @@ const app = {
 const play = new Play(app);
 const analysis = new Analysis(app);
 const review = new Review(app);
-const view = new Game_view(app, () => (app.mode === 'review' ? review.marks() : undefined));
+const view = new Game_view(app, () => (app.mode === 'review' ? review.marks() : undefined),
+    () => (app.mode === 'review' && review.current ? review.opening?.book ?? 0 : 0));
 const panel = new Engine_panel({
     pause: () => analysis.pause(),
     resume: () => analysis.resume(),

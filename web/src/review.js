@@ -3,16 +3,21 @@
 // each move is judged by the chances it gave away (judge.js), a marked one explained in a
 // sentence (explain.js), drawn as a graph of White's chances, counted per side, and written out
 // as annotated PGN. The Review tab offers the game on the board, or says how to get one.
+import { accuracies, phases, phases_of, win_percent } from './accuracy.js';
 import { element as $ } from './dom.js';
 import { explain, sentence } from './explain.js';
-import { eval_tag, judge, score_text, summarise, white_chance } from './judge.js';
-import { colour_name } from './rules.js';
+import { as_book, eval_tag, judge, score_text, summarise, white_chance } from './judge.js';
+import { load_table, opening_of } from './opening.js';
+import { colour_name, piece_counts, repetition_key } from './rules.js';
 
 /** @typedef {import('./app.js').App} App */
 /** @typedef {import('./judge.js').Score} Score */
 /** @typedef {import('./judge.js').Verdict} Verdict */
 /** @typedef {import('./rules.js').Game} Game */
 /** @typedef {import('./explain.js').Segment} Segment */
+/** @typedef {import('./opening.js').Opening} Opening */
+/** @typedef {import('./accuracy.js').Side_accuracy} Side_accuracy */
+/** @typedef {import('./rules.js').Colour} Colour */
 /** @typedef {{ score: Score, best: string | null, pv: string[] }} Scored  a position's score, best move and line */
 
 // Per position, an amount of search rather than a time, so that the engine's threads (which
@@ -27,6 +32,8 @@ export const strengths = [
 ];
 
 const svg_ns = 'http://www.w3.org/2000/svg';
+// The side whose moments the review shows first, kept for the next visit.
+const side_key = 'quill.review-side';
 
 export class Review {
     /** @param {App} app */
@@ -40,6 +47,10 @@ export class Review {
         this.verdicts = [];
         /** @type {Segment[][]} by ply - 1: a marked move's sentence, empty for the others */
         this.explanations = [];
+        /** @type {Opening | null} */
+        this.opening = null;
+        /** @type {Record<Colour, Side_accuracy> | null} */
+        this.accuracy = null;
         this.running = false;
         this.done = 0;
         this.generation = 0;
@@ -61,6 +72,27 @@ export class Review {
         $('review-download').addEventListener('click', () => this.download());
         $('review-graph').addEventListener('click', (event) => this.graph_click(/** @type {MouseEvent} */ (event)));
         $('review-analyse').addEventListener('click', () => this.analyse_here());
+        const side = /** @type {HTMLSelectElement} */ ($('review-side'));
+        side.value = read_side();
+        side.addEventListener('change', () => {
+            try {
+                localStorage.setItem(side_key, side.value);
+            } catch {
+                // a browser that keeps nothing: the choice lasts for this visit
+            }
+            if (this.current) this.app.select(this.first_moment());
+        });
+        $('review-previous').addEventListener('click', () => this.step_moment(-1));
+        $('review-next').addEventListener('click', () => this.step_moment(1));
+        document.addEventListener('keydown', (event) => {
+            const target = event.target;
+            if (this.app.mode !== 'review' || event.ctrlKey || event.metaKey || event.altKey) return;
+            if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement) return;
+            const direction = { n: 1, p: -1 }[event.key];
+            if (!direction) return;
+            event.preventDefault();
+            this.step_moment(direction);
+        });
     }
 
     get complete() {
@@ -90,11 +122,14 @@ export class Review {
         this.scored = [];
         this.verdicts = [];
         this.explanations = [];
+        this.opening = null;
+        this.accuracy = null;
         this.running = true;
         this.done = 0;
         this.app.board.set_game(game, 0);
         this.show();
         const started = performance.now();
+        const opening = find_opening(game);
         await engine.cancel();
         // Full strength, one line: a level or extra lines left from play or analysis would
         // weaken or slow every search of the review.
@@ -120,12 +155,55 @@ export class Review {
             this.show();
             return;
         }
-        this.verdicts = this.scored.slice(1).map((after, i) => judge(this.scored[i].score, after.score));
+        this.opening = await opening;
+        if (generation !== this.generation) return;
+        const book = this.opening?.book ?? 0;
+        this.verdicts = this.scored.slice(1).map((after, i) => {
+            const verdict = judge(this.scored[i].score, after.score);
+            return i < book ? as_book(verdict) : verdict;
+        });
         this.explanations = this.verdicts.map(({ mark, loss }, i) => (mark
             ? explain({ game, ply: i + 1, mark, loss, before: this.scored[i], after: this.scored[i + 1] })
             : []));
+        this.accuracy = this.measure_accuracy(game);
         this.app.status(`Reviewed ${game.moves.length} moves in ${(this.elapsed / 1000).toFixed(0)} s`);
-        this.app.select(0);
+        this.app.select(this.first_moment());
+    }
+
+    /** @param {Game} game */
+    measure_accuracy(game) {
+        const plies = game.moves.map((_, i) => i);
+        const positions = [...plies, game.moves.length].map((ply) => game.position_at(ply));
+        return accuracies({
+            wins: this.scored.map((scored, ply) => win_percent(scored.score, game.turn_at(ply))),
+            movers: plies.map((ply) => game.turn_at(ply)),
+            phases: phases_of(positions.map(piece_counts)).slice(0, -1),
+            counted: this.verdicts.map((verdict) => !verdict.book),
+        });
+    }
+
+    // The chosen side's marked moves, by ply: the moments a review walks through.
+    moments() {
+        const game = this.game;
+        if (!game) return [];
+        const side = read_side();
+        return this.verdicts.flatMap((verdict, i) => (verdict.mark && game.turn_at(i) === side ? [i + 1] : []));
+    }
+
+    // Where a review opens: the chosen side's first marked move, else the start.
+    first_moment() {
+        return this.moments()[0] ?? 0;
+    }
+
+    /** @param {number} direction 1 for the next marked move, -1 for the one before */
+    step_moment(direction) {
+        if (!this.current) return;
+        const ply = this.app.board.ply;
+        const moments = this.moments();
+        const to = direction > 0 ? moments.find((at) => at > ply) : moments.findLast((at) => at < ply);
+        const side = colour_name[read_side()];
+        if (to === undefined) this.app.status(moments.length ? `No marked move of ${side}'s ${direction > 0 ? 'after' : 'before'} this one` : `${side} made no marked move`);
+        else this.app.select(to);
     }
 
     // A position's score: the rules' own when the game is over there, else the engine's.
@@ -286,22 +364,29 @@ export class Review {
         const game = /** @type {Game} */ (this.game);
         const turns = game.moves.map((_, i) => game.turn_at(i));
         const sides = summarise(this.verdicts, turns);
+        const opening = this.opening;
+        $('review-opening').textContent = opening ? `${opening.eco} ${opening.name}` : '';
+        $('review-opening').hidden = !opening;
         const table = /** @type {HTMLTableElement} */ ($('review-summary'));
         table.replaceChildren();
-        const head = table.insertRow();
-        for (const text of ['', '?!', '?', '??', 'average loss'])
-            head.append(Object.assign(document.createElement('th'), { textContent: text }));
+        head_row(table, ['', 'accuracy', '?!', '?', '??', 'average loss']);
         for (const colour of /** @type {const} */ (['w', 'b'])) {
             const side = sides[colour];
-            const row = table.insertRow();
-            row.dataset.colour = colour;
-            row.append(Object.assign(document.createElement('th'), { textContent: colour_name[colour] }));
+            const row = side_row(table, colour);
+            percent_cell(row, this.accuracy?.[colour].game ?? null, 'accuracy');
             for (const [field, value] of [['inaccuracies', side.inaccuracies], ['mistakes', side.mistakes], ['blunders', side.blunders]]) {
                 const cell = row.insertCell();
                 cell.textContent = String(value);
                 cell.dataset.field = String(field);
             }
             row.insertCell().textContent = `${side.average_loss.toFixed(1)}% · ${side.average_cp_loss.toFixed(0)} cp`;
+        }
+        const by_phase = /** @type {HTMLTableElement} */ ($('review-phases'));
+        by_phase.replaceChildren();
+        head_row(by_phase, ['accuracy', ...phases]);
+        for (const colour of /** @type {const} */ (['w', 'b'])) {
+            const row = side_row(by_phase, colour);
+            for (const phase of phases) percent_cell(row, this.accuracy?.[colour][phase] ?? null, phase);
         }
     }
 
@@ -310,9 +395,16 @@ export class Review {
     pgn() {
         const game = this.game;
         if (!game || !this.complete) return '';
+        /** @type {Record<string, string>} */
+        const headers = { Annotator: 'Quill' };
+        if (this.opening) Object.assign(headers, { ECO: this.opening.eco, Opening: this.opening.name });
+        for (const colour of /** @type {const} */ (['w', 'b'])) {
+            const accuracy = this.accuracy?.[colour].game;
+            if (accuracy !== undefined && accuracy !== null) headers[`${colour_name[colour]}Accuracy`] = accuracy.toFixed(1);
+        }
         return game.pgn({
             result: this.result,
-            headers: { Annotator: 'Quill' },
+            headers,
             annotate: (ply) => {
                 const verdict = this.verdicts[ply - 1];
                 const tag = eval_tag(this.scored[ply].score, game.turn_at(ply));
@@ -340,6 +432,52 @@ export class Review {
         this.app.mode_to('analyse');
         this.app.analyse(game);
     }
+}
+
+// The opening, where the game is standard chess and the table loads (it may not, offline
+// before its first use): the review goes on without it.
+/** @param {Game} game @returns {Promise<Opening | null>} */
+async function find_opening(game) {
+    if (game.chess960) return null;
+    try {
+        const table = await load_table();
+        const keys = [game.start, ...game.moves.map((played) => played.after)].map(repetition_key);
+        return opening_of(table, keys);
+    } catch {
+        return null;
+    }
+}
+
+/** @returns {Colour} */
+function read_side() {
+    let side = null;
+    try {
+        side = localStorage.getItem(side_key);
+    } catch {
+        // no storage: White
+    }
+    return side === 'b' ? 'b' : 'w';
+}
+
+/** @param {HTMLTableElement} table @param {string[]} titles */
+function head_row(table, titles) {
+    const row = table.insertRow();
+    for (const text of titles) row.append(Object.assign(document.createElement('th'), { textContent: text }));
+}
+
+/** @param {HTMLTableElement} table @param {Colour} colour */
+function side_row(table, colour) {
+    const row = table.insertRow();
+    row.dataset.colour = colour;
+    row.append(Object.assign(document.createElement('th'), { textContent: colour_name[colour] }));
+    return row;
+}
+
+/** @param {HTMLTableRowElement} row @param {number | null} value @param {string} field */
+function percent_cell(row, value, field) {
+    const cell = row.insertCell();
+    cell.textContent = value === null ? '–' : `${value.toFixed(1)}%`;
+    cell.dataset.field = field;
 }
 
 /** @param {Game} game */

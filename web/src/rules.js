@@ -11,6 +11,7 @@ import { chessgroundDests } from 'chessops/compat';
 import { INITIAL_FEN, makeFen, parseFen } from 'chessops/fen';
 import { parsePgn, startingPosition } from 'chessops/pgn';
 import { makeSan, parseSan } from 'chessops/san';
+import { SquareSet } from 'chessops/squareSet';
 import { kingCastlesTo, makeSquare, parseSquare, parseUci } from 'chessops/util';
 
 /** @typedef {import('chessops').NormalMove} Move */
@@ -33,9 +34,10 @@ const colour_of = (position) => (position.turn === 'white' ? 'w' : 'b');
 /** @param {Chess} position */
 export const fen_of = (position) => makeFen(position.toSetup());
 
-// The position without its move counters: what must recur for a repetition.
+// The position without its move counters: what must recur for a repetition, and what a table of
+// openings is keyed by.
 /** @param {Chess} position */
-const repetition_key = (position) => fen_of(position).split(' ').slice(0, 4).join(' ');
+export const repetition_key = (position) => fen_of(position).split(' ').slice(0, 4).join(' ');
 
 // A FEN the rules accept, or the reason it is not one.
 /** @param {string} fen @returns {{ position: Chess } | { error: string }} */
@@ -463,4 +465,14 @@ export function material(position) {
     const count = (colour) => /** @type {Record<Role, number>} */ (Object.fromEntries(
         material_roles.map((role) => [role, position.board.pieces(colour, role).size()])));
     return { w: count('white'), b: count('black') };
+}
+
+// What the phase of a game is told by: the queens, rooks, bishops and knights on the board, and
+// each side's own pieces on its first rank.
+/** @param {Chess} position @returns {{ minor_major: number, back_rank: Record<Colour, number> }} */
+export function piece_counts(position) {
+    const board = position.board;
+    const minor_major = board.queen.union(board.rook).union(board.bishop).union(board.knight).size();
+    const first_rank = (/** @type {'white' | 'black'} */ colour) => board[colour].intersect(SquareSet.backrank(colour)).size();
+    return { minor_major, back_rank: { w: first_rank('white'), b: first_rank('black') } };
 }

@@ -56,6 +56,9 @@ export function install(app, { play, analysis, review, panel }) {
                     best: review.scored.map((scored) => scored.best),
                     verdicts: review.verdicts,
                     explanations: review.explanations.map((segments) => sentence(segments)),
+                    opening: review.opening,
+                    accuracy: review.accuracy,
+                    moments: review.moments(),
                 },
                 engine: engine?.identity
                     ? {
