@@ -29,5 +29,5 @@ export default defineConfig({
     // Relative addresses, so the built folder works from any path on any static host.
     base: './',
     plugins: [quill_engine()],
-    build: { outDir: 'dist', emptyOutDir: true, chunkSizeWarningLimit: 1000 },
+    build: { outDir: 'dist', emptyOutDir: true, chunkSizeWarningLimit: 1200 },
 });

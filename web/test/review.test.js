@@ -57,7 +57,7 @@ test('a review marks the mate walked into as ??, graphs every position, counts i
 
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#review-download')]);
     const pgn = readFileSync(await download.path(), 'utf8');
-    assert.match(pgn, /^\[Event "\?"\]\n(.*\n)*\[White "A"\]\n\[Black "B"\]\n\[Annotator "Quill"\]\n\[Result "1-0"\]\n\n1\. e4 /);
+    assert.match(pgn, /^\[Event "\?"\]\n(.*\n)*\[White "A"\]\n\[Black "B"\]\n\[Annotator "Quill"\]\n\[ECO "C23"\]\n\[Opening "Bishop's Opening"\]\n\[WhiteAccuracy "\d+\.\d"\]\n\[BlackAccuracy "\d+\.\d"\]\n\[Result "1-0"\]\n\n1\. e4 /);
     assert.match(pgn.replace(/\s+/g, ' '), /3\. Qh5 \{ \[%eval -?\d+\.\d\d\] \} 3\.\.\. Nf6\?\? \{ \[%eval #1\] 3\.\.\.Nf6\?\? walks into mate in one \(4\.Qxf7#\)\. Better was [^}]+\} 4\. Qxf7# 1-0/);
     assert.equal((pgn.match(/\[%eval /g) || []).length, 6, 'an evaluation after every move but the mate');
     assert.deepEqual(Game.from_pgn(pgn).game.moves.map((move) => move.san), ['e4', 'e5', 'Bc4', 'Nc6', 'Qh5', 'Nf6', 'Qxf7#']);
