@@ -62,6 +62,13 @@ test("the opening and its book moves, each side's accuracy by phase, and the cho
         assert.match(await page.textContent(`#review-summary tr[data-colour="${colour}"] td[data-field="accuracy"]`), /^\d+\.\d%$/);
     assert.ok(done.review.accuracy.w.game > done.review.accuracy.b.game, JSON.stringify(done.review.accuracy));
     assert.equal(await page.textContent('#review-phases tr[data-colour="b"] td[data-field="endgame"]'), '–');
+    for (const [width, height] of [[1280, 900], [390, 844]]) {
+        await page.setViewportSize({ width, height });
+        const wide = await page.evaluate(() => document.documentElement.scrollWidth);
+        assert.ok(wide <= width, `the reviewed game is ${wide} px wide on a ${width} px screen`);
+        await page.screenshot({ path: join(results, `coach-${width}.png`), fullPage: true });
+    }
+    await page.setViewportSize({ width: 1200, height: 820 });
 
     // The side chosen is remembered; the keys and buttons walk its marked moves.
     await page.reload();
