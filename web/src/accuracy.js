@@ -58,7 +58,9 @@ export function accuracies({ wins, movers, phases: move_phases, counted }) {
         return (weighted + harmonic) / 2;
     };
     /** @param {Colour} side @returns {Side_accuracy} */
-    const side = (side) => ({ game: over(side), opening: over(side, 'opening'), middlegame: over(side, 'middlegame'), endgame: over(side, 'endgame') });
+    const side = (side) => ({
+        game: over(side), opening: over(side, 'opening'), middlegame: over(side, 'middlegame'), endgame: over(side, 'endgame'),
+    });
     return { w: side('w'), b: side('b') };
 }
 

@@ -71,7 +71,8 @@ function motif_at(step) {
 
 // chessops writes castling as the king onto its own rook.
 /** @param {Step} step */
-const is_castling = ({ before, from, to }) => piece_on(before, from)?.role === 'king' && piece_on(before, to)?.colour === piece_on(before, from)?.colour;
+const is_castling = ({ before, from, to }) =>
+    piece_on(before, from)?.role === 'king' && piece_on(before, to)?.colour === piece_on(before, from)?.colour;
 
 /** @param {Step} step */
 function double_check({ after }) {
@@ -260,7 +261,8 @@ const is_slider = (piece) => piece.role === 'bishop' || piece.role === 'rook' ||
 function stuck(position, pinned, pinner) {
     const role = /** @type {Piece} */ (piece_on(position, pinned)).role;
     if (role === 'pawn' && pinned % 8 === pinner % 8) return false;
-    const moves_along = role === 'queen' || (role === 'rook' && straight(pinned, pinner)) || (role === 'bishop' && !straight(pinned, pinner));
+    const moves_along = role === 'queen' || (role === 'rook' && straight(pinned, pinner))
+        || (role === 'bishop' && !straight(pinned, pinner));
     if (!moves_along && !attacked_from(position, pinned).includes(pinner)) return true;
     const pinner_role = /** @type {Piece} */ (piece_on(position, pinner)).role;
     return !undefended(position, pinner) && value[pinner_role] < value[role];

@@ -146,6 +146,8 @@ export class Review {
             this.show_progress();
         }
         if (lines && lines !== '1') await engine.set_option('MultiPV', lines);
+        // The opening is waited for while the review still runs: it is complete only judged.
+        const found = await opening;
         if (generation !== this.generation) return;
         this.running = false;
         this.elapsed = performance.now() - started;
@@ -155,8 +157,7 @@ export class Review {
             this.show();
             return;
         }
-        this.opening = await opening;
-        if (generation !== this.generation) return;
+        this.opening = found;
         const book = this.opening?.book ?? 0;
         this.verdicts = this.scored.slice(1).map((after, i) => {
             const verdict = judge(this.scored[i].score, after.score);
@@ -202,8 +203,9 @@ export class Review {
         const moments = this.moments();
         const to = direction > 0 ? moments.find((at) => at > ply) : moments.findLast((at) => at < ply);
         const side = colour_name[read_side()];
-        if (to === undefined) this.app.status(moments.length ? `No marked move of ${side}'s ${direction > 0 ? 'after' : 'before'} this one` : `${side} made no marked move`);
-        else this.app.select(to);
+        if (to !== undefined) this.app.select(to);
+        else if (moments.length) this.app.status(`No marked move of ${side}'s ${direction > 0 ? 'after' : 'before'} this one`);
+        else this.app.status(`${side} made no marked move`);
     }
 
     // A position's score: the rules' own when the game is over there, else the engine's.
