@@ -149,7 +149,7 @@ int main(int argc, char** argv)
         uci_dispatch("uci");
     }
     nodes_searched = 0;
-    thread.positions_visited = 0;
+    u64 positions = 0;
     std::int64_t total_ms = 0;
     int number = 0;
     for (const char* position : bench_positions) {
@@ -165,6 +165,7 @@ int main(int argc, char** argv)
             uci_dispatch(go_line);
             ms = clock_ms() - start;
         }
+        positions += thread.search_control.positions_visited;
         total_ms += ms;
         std::printf("Position %2d: %12" PRIu64 " nodes %8" PRId64 " ms\n", ++number,
             nodes_searched - nodes_before, ms);
@@ -174,7 +175,6 @@ int main(int argc, char** argv)
     std::printf("Total time (ms) : %" PRId64 "\n", total_ms);
     std::printf("Nodes searched  : %" PRIu64 "\n", nodes_searched);
     std::printf("Nodes/second    : %" PRIu64 "\n", nodes_searched * 1000 / divisor);
-    std::printf(
-        "Positions/second: %" PRIu64 "\n", main_search_thread().positions_visited * 1000 / divisor);
+    std::printf("Positions/second: %" PRIu64 "\n", positions * 1000 / divisor);
     return 0;
 }

@@ -46,9 +46,8 @@ int piece_code(char ch)
     }
 }
 
-void place_piece(char ch, int square)
+void place_piece(Board& bitboard, char ch, int square)
 {
-    Board& bitboard = board_thread().bitboard;
     const bool is_white = ch >= 'A' && ch <= 'Z';
     const int type = piece_code(static_cast<char>(is_white ? ch - 'A' + 'a' : ch));
     const u64 bit = u64 { 1 } << square;
@@ -71,7 +70,7 @@ bool is_piece_letter(char ch)
 
 // Squares beyond the eighth file or the eighth rank are passed over: nothing is written
 // outside the board.
-std::size_t read_placement(const Fen_reader& fen, std::size_t p)
+std::size_t read_placement(Board& bitboard, const Fen_reader& fen, std::size_t p)
 {
     for (int rank = 0;; ++rank) {
         if (fen.at(p) == ' ' || fen.ended(p)) return p;
@@ -84,7 +83,7 @@ std::size_t read_placement(const Fen_reader& fen, std::size_t p)
                 break;
             }
             if (is_piece_letter(ch)) {
-                if (rank < 8 && file < 8) place_piece(ch, (7 - rank) * 8 + file);
+                if (rank < 8 && file < 8) place_piece(bitboard, ch, (7 - rank) * 8 + file);
                 file += 1;
             } else if (ch >= '1' && ch <= '8') {
                 file += ch - '0';
@@ -101,9 +100,8 @@ std::size_t skip_blanks(const Fen_reader& fen, std::size_t p)
     return p;
 }
 
-void read_standard_right(char ch)
+void read_standard_right(Board& bitboard, char ch)
 {
-    Board& bitboard = board_thread().bitboard;
     switch (ch) {
     case 'K':
         bitboard.castling_K = 1;
@@ -126,9 +124,8 @@ void read_standard_right(char ch)
 // of its wing, a file letter the rook on that file, whichever wing of the king that is. Only a
 // king on its back rank and a rook beside it on that rank make the right; any other letter, or
 // a letter whose pieces are not there, is passed over.
-template <Colour c> void read_chess960_right(char letter)
+template <Colour c> void read_chess960_right(Board& bitboard, char letter)
 {
-    Board& bitboard = board_thread().bitboard;
     using S = Side<c>;
     const u64 kings = S::pieces(bitboard)[king];
     if (kings == 0) return;
@@ -155,52 +152,67 @@ template <Colour c> void read_chess960_right(char letter)
     bitboard.castling_rook_file[c][wing] = static_cast<std::uint8_t>(rook_file);
 }
 
-void read_chess960_right(char ch)
+void read_chess960_right(Board& bitboard, char ch)
 {
     if (ch >= 'A' && ch <= 'Z')
-        read_chess960_right<white>(static_cast<char>(ch - 'A' + 'a'));
+        read_chess960_right<white>(bitboard, static_cast<char>(ch - 'A' + 'a'));
     else
-        read_chess960_right<black>(ch);
+        read_chess960_right<black>(bitboard, ch);
 }
 
 std::uint8_t en_passant_file(char ch) { return ch >= 'a' && ch <= 'h' ? ch - 'a' : 255; }
 std::uint8_t en_passant_rank(char ch) { return ch >= '1' && ch <= '8' ? ch - '1' : 255; }
 
+// The half-move field: digits only, at most three of them (a count of 1000 or more is no game's),
+// else 0.
+int read_half_moves(const Fen_reader& fen, std::size_t p)
+{
+    int half_moves = 0;
+    for (int digits = 0; fen.at(p) >= '0' && fen.at(p) <= '9'; ++p, ++digits) {
+        if (digits == 3) return 0;
+        half_moves = 10 * half_moves + (fen.at(p) - '0');
+    }
+    return half_moves;
+}
+
 } // namespace
 
-void fen_to_bitboard(std::string text, bool chess960)
+int fen_to_bitboard(std::string text, bool chess960)
 {
     Board& bitboard = board_thread().bitboard;
-    reset_bitboard();
+    bitboard = Board {};
     const Fen_reader fen(text);
-    std::size_t p = read_placement(fen, 13);
+    std::size_t p = read_placement(bitboard, fen, 13);
     bitboard.all_piece = bitboard.all_white_piece | bitboard.all_black_piece;
 
     p = skip_blanks(fen, p);
-    if (fen.ended(p)) return;
+    if (fen.ended(p)) return 0;
     if (fen.at(p) == 'w') bitboard.colour_move = white;
     if (fen.at(p) == 'b') bitboard.colour_move = black;
     p += 2;
 
     for (; !fen.ended(p) && fen.at(p) != ' '; ++p) {
         if (chess960)
-            read_chess960_right(fen.at(p));
+            read_chess960_right(bitboard, fen.at(p));
         else
-            read_standard_right(fen.at(p));
+            read_standard_right(bitboard, fen.at(p));
     }
 
     p = skip_blanks(fen, p);
-    if (fen.ended(p) || fen.at(p) == '-') return;
-    bitboard.taking_passage_yes = 1;
-    bitboard.taking_passage_x = en_passant_file(fen.at(p));
-    if (!fen.ended(p + 1)) bitboard.taking_passage_y = en_passant_rank(fen.at(p + 1));
+    if (fen.ended(p)) return 0;
+    if (fen.at(p) != '-') {
+        bitboard.taking_passage_yes = 1;
+        bitboard.taking_passage_x = en_passant_file(fen.at(p));
+        if (!fen.ended(p + 1)) bitboard.taking_passage_y = en_passant_rank(fen.at(p + 1));
+    }
+    while (!fen.ended(p) && fen.at(p) != ' ') ++p;
+    return read_half_moves(fen, skip_blanks(fen, p));
 }
 
 namespace {
 
-template <Colour c> bool rights_in_standard_places()
+template <Colour c> bool rights_in_standard_places(const Board& bitboard)
 {
-    Board& bitboard = board_thread().bitboard;
     using S = Side<c>;
     const u64 kings = S::pieces(bitboard)[king];
     const u64 rooks = S::pieces(bitboard)[rook];
@@ -226,14 +238,15 @@ bool fen_is_chess960(const std::string& text)
         if ((ch >= 'a' && ch <= 'h') || (ch >= 'A' && ch <= 'H')) return true;
     const Board saved = bitboard;
     fen_to_bitboard(text);
-    const bool standard = rights_in_standard_places<white>() && rights_in_standard_places<black>();
+    const bool standard
+        = rights_in_standard_places<white>(bitboard) && rights_in_standard_places<black>(bitboard);
     bitboard = saved;
     return !standard;
 }
 
 int king_takes_rook_destination(Move m)
 {
-    Board& bitboard = board_thread().bitboard;
+    const Board& bitboard = board_thread().bitboard;
     const int kind = move_kind(m);
     if (kind != castle_queen_side && kind != castle_king_side) return move_to(m);
     // Castling starts on the mover's back rank, which names the side.
@@ -253,8 +266,7 @@ Move_text king_takes_rook_text(Move m)
 
 void save_test_bitboard(Test_bitboard& snapshot)
 {
-    Board& bitboard = board_thread().bitboard;
-    const Board& b = bitboard;
+    const Board& b = board_thread().bitboard;
     snapshot.test_all_piece = b.all_piece;
     snapshot.test_all_white_piece = b.all_white_piece;
     snapshot.test_all_black_piece = b.all_black_piece;
@@ -296,8 +308,7 @@ void report_indexed_if_differs(const T& saved, const T& live, const char* messag
 
 void test_bitboard(const Test_bitboard& s)
 {
-    Board& bitboard = board_thread().bitboard;
-    const Board& b = bitboard;
+    const Board& b = board_thread().bitboard;
     report_if_differs(s.test_all_piece, b.all_piece, "white test_all_piece != bitboard->all_piece");
     report_if_differs(s.test_all_white_piece, b.all_white_piece,
         "white test_all_white_piece != bitboard->all_white_piece");
@@ -356,8 +367,8 @@ std::int32_t material_black() { return material_of(board_thread().bitboard.black
 void reset_material_values()
 {
     Board& bitboard = board_thread().bitboard;
-    bitboard.value_white_material = static_cast<std::uint16_t>(material_white());
-    bitboard.value_black_material = static_cast<std::uint16_t>(material_black());
+    bitboard.value_white_material = static_cast<std::uint16_t>(material_of(bitboard.white_piece));
+    bitboard.value_black_material = static_cast<std::uint16_t>(material_of(bitboard.black_piece));
 }
 
 namespace {
@@ -385,8 +396,7 @@ const char* side_fault(u64 all, const u64 (&sets)[7], const std::uint8_t (&names
 
 const char* board_fault()
 {
-    Board& bitboard = board_thread().bitboard;
-    const Board& b = bitboard;
+    const Board& b = board_thread().bitboard;
     if ((b.all_white_piece & b.all_black_piece) != 0) return "colour sets overlap";
     if (b.all_piece != (b.all_white_piece | b.all_black_piece)) return "all_piece";
     if (const char* fault = side_fault(b.all_white_piece, b.white_piece, b.white_name_from_coord))

@@ -83,8 +83,9 @@ void reset_bitboard();
 // castling field is read in either Chess960 form: Shredder-FEN (the rook's file letter, upper
 // case for White) or X-FEN (K, Q, k, q for the outermost rook of the wing, a file letter for an
 // inner one); a right whose king or rook is not on the back rank where the letter says is
-// dropped. Without it the field is read as in standard chess.
-void fen_to_bitboard(std::string text, bool chess960 = false);
+// dropped. Without it the field is read as in standard chess. Returns the half-move field (0
+// when it is missing, not a number, or 1000 or more).
+int fen_to_bitboard(std::string text, bool chess960 = false);
 
 // Whether a FEN must be read as Chess960 to mean what it says: its castling field has a file
 // letter, or a right whose king is off the e-file or whose rook is off its corner.
@@ -131,10 +132,10 @@ std::int32_t material_white();
 std::int32_t material_black();
 // The incremental material fields as one score, White's view: what the search adds to the
 // evaluation, which holds no material.
-inline std::int32_t material_balance()
+inline std::int32_t material_balance(const Board& b)
 {
-    const Board& b = board_thread().bitboard;
     return std::int32_t { b.value_white_material } - std::int32_t { b.value_black_material };
 }
+inline std::int32_t material_balance() { return material_balance(board_thread().bitboard); }
 // The incremental material fields, recounted from the pieces; a search starts from them.
 void reset_material_values();

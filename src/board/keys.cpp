@@ -27,8 +27,7 @@ void init_random_keys()
 
 void compute_hash_key()
 {
-    Board& bitboard = board_thread().bitboard;
-    const Board& b = bitboard;
+    Board& b = board_thread().bitboard;
     u64 k = 0;
     for (int s = 0; s < 64; ++s) {
         if (const int t = b.white_name_from_coord[s]; t != 0) k ^= piece_square_key[white][t][s];
@@ -40,16 +39,15 @@ void compute_hash_key()
     if (b.castling_k != 0) k ^= key_castling_k;
     if (b.castling_q != 0) k ^= key_castling_q;
     if (b.taking_passage_yes != 0) k ^= taking_passage_term(b.taking_passage_x, b.taking_passage_y);
-    bitboard.hash_key = k;
+    b.hash_key = k;
 }
 
 namespace {
 
 // What the pieces of a move change in the key: the mover's piece leaves its square and arrives
 // (promoted, it arrives as the new piece), a captured piece leaves, a castling rook moves.
-template <Colour us> u64 piece_terms(Move move)
+template <Colour us> u64 piece_terms(const Board& bitboard, Move move)
 {
-    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     constexpr Colour them = S::them;
     const int captured = move_captured(move);
@@ -90,25 +88,24 @@ template <Colour us> u64 piece_terms(Move move)
     }
 }
 
-u64 piece_terms(std::uint8_t colour, Move move)
+u64 piece_terms(const Board& b, std::uint8_t colour, Move move)
 {
-    return colour != 0 ? piece_terms<white>(move) : piece_terms<black>(move);
+    return colour != 0 ? piece_terms<white>(b, move) : piece_terms<black>(b, move);
 }
 
 } // namespace
 
 u64 key_after_estimate(std::uint8_t colour, Move move)
 {
-    Board& bitboard = board_thread().bitboard;
-    return bitboard.hash_key ^ piece_terms(colour, move) ^ key_white_move;
+    const Board& b = board_thread().bitboard;
+    return b.hash_key ^ piece_terms(b, colour, move) ^ key_white_move;
 }
 
 void update_hash_key(
     std::uint8_t colour, const Move_list& list, std::uint8_t index, Undo_record saved)
 {
-    Board& bitboard = board_thread().bitboard;
-    const Board& b = bitboard;
-    u64 k = b.hash_key ^ piece_terms(colour, list.move[index]);
+    Board& b = board_thread().bitboard;
+    u64 k = b.hash_key ^ piece_terms(b, colour, list.move[index]);
     k ^= key_white_move;
     if (b.castling_K != saved.castling_K) k ^= key_castling_K;
     if (b.castling_Q != saved.castling_Q) k ^= key_castling_Q;
@@ -117,5 +114,5 @@ void update_hash_key(
     if (saved.taking_passage_yes != 0)
         k ^= taking_passage_term(saved.taking_passage_x, saved.taking_passage_y);
     if (b.taking_passage_yes != 0) k ^= taking_passage_term(b.taking_passage_x, b.taking_passage_y);
-    bitboard.hash_key = k;
+    b.hash_key = k;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "board/board.h"
 
@@ -29,6 +30,12 @@ template <> struct Side<white> {
     static std::uint16_t& material(Board& b) { return b.value_white_material; }
     static std::uint8_t& castling_queen(Board& b) { return b.castling_Q; }
     static std::uint8_t& castling_king(Board& b) { return b.castling_K; }
+    static u64 all(const Board& b) { return b.all_white_piece; }
+    static const u64* pieces(const Board& b) { return b.white_piece; }
+    static const std::uint8_t* names(const Board& b) { return b.white_name_from_coord; }
+    static std::uint16_t material(const Board& b) { return b.value_white_material; }
+    static std::uint8_t castling_queen(const Board& b) { return b.castling_Q; }
+    static std::uint8_t castling_king(const Board& b) { return b.castling_K; }
     static std::uint8_t castling_queen(const Undo_record& r) { return r.castling_Q; }
     static std::uint8_t castling_king(const Undo_record& r) { return r.castling_K; }
 };
@@ -50,6 +57,12 @@ template <> struct Side<black> {
     static std::uint16_t& material(Board& b) { return b.value_black_material; }
     static std::uint8_t& castling_queen(Board& b) { return b.castling_q; }
     static std::uint8_t& castling_king(Board& b) { return b.castling_k; }
+    static u64 all(const Board& b) { return b.all_black_piece; }
+    static const u64* pieces(const Board& b) { return b.black_piece; }
+    static const std::uint8_t* names(const Board& b) { return b.black_name_from_coord; }
+    static std::uint16_t material(const Board& b) { return b.value_black_material; }
+    static std::uint8_t castling_queen(const Board& b) { return b.castling_q; }
+    static std::uint8_t castling_king(const Board& b) { return b.castling_k; }
     static std::uint8_t castling_queen(const Undo_record& r) { return r.castling_q; }
     static std::uint8_t castling_king(const Undo_record& r) { return r.castling_k; }
 };
@@ -75,6 +88,18 @@ template <Colour c> constexpr int castled_rook_square(Wing wing)
 template <Colour c> std::uint8_t& castling_right(Board& b, Wing wing)
 {
     return wing == king_side ? Side<c>::castling_king(b) : Side<c>::castling_queen(b);
+}
+template <Colour c> std::uint8_t castling_right(const Board& b, Wing wing)
+{
+    return wing == king_side ? Side<c>::castling_king(b) : Side<c>::castling_queen(b);
+}
+
+// Calls `f` with the side to move as a constant (std::integral_constant<Colour, ...>), so that a
+// colour-templated body is chosen once, in one place, and reads `f<us>` for either side.
+template <typename F> decltype(auto) with_side_to_move(const Board& b, F&& f)
+{
+    if (b.colour_move == white) return f(std::integral_constant<Colour, white> {});
+    return f(std::integral_constant<Colour, black> {});
 }
 
 static_assert(Side<white>::rank(6) == u64 { 0xFF } << 48 && Side<black>::rank(6) == 0xFF00);

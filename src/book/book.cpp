@@ -137,9 +137,8 @@ std::string book_move_text(std::uint16_t bits)
 
 // The book writes castling as the king taking its own rook; the generator, as the king's
 // two-square step.
-template <Colour us> Book_move castling_as_king_step(Book_move m)
+template <Colour us> Book_move castling_as_king_step(const Board& bitboard, Book_move m)
 {
-    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     if (S::names(bitboard)[m.from] != king || S::names(bitboard)[m.to] != rook) return m;
     const int back_rank = rank_of(m.from) * 8;
@@ -156,9 +155,9 @@ bool same_move(Move generated, const Book_move& m)
 
 // Made and taken back at ply 0 like the position command's moves; the undo record of that ply
 // is put back too, so the board is left exactly as it was.
-template <Colour us> bool leaves_king_safe(const Move_list& list, std::uint8_t index)
+template <Colour us>
+bool leaves_king_safe(Board_thread& thread, const Move_list& list, std::uint8_t index)
 {
-    Board_thread& thread = board_thread();
     const Undo_record saved = thread.undo_stack[0];
     make_move<us>(0, list, index);
     const bool safe = king_attacked<us>() == 0;
@@ -167,14 +166,15 @@ template <Colour us> bool leaves_king_safe(const Move_list& list, std::uint8_t i
     return safe;
 }
 
-template <Colour us> Move legal_move(std::uint16_t bits)
+template <Colour us> Move legal_move(Board_thread& thread, std::uint16_t bits)
 {
-    const Book_move m = castling_as_king_step<us>(decode_move(bits));
+    const Book_move m = castling_as_king_step<us>(thread.bitboard, decode_move(bits));
     Move_list list;
     generate_all_moves(list);
     for (int i = 0; i < list.move_count; ++i) {
         if (!same_move(list.move[i], m)) continue;
-        return leaves_king_safe<us>(list, static_cast<std::uint8_t>(i)) ? list.move[i] : no_move;
+        return leaves_king_safe<us>(thread, list, static_cast<std::uint8_t>(i)) ? list.move[i]
+                                                                                : no_move;
     }
     return no_move;
 }
@@ -247,12 +247,12 @@ std::span<const Book_entry> book_entries_for(u64 key)
 
 Move pick_book_move(u64 random, std::string& why)
 {
-    Board& bitboard = board_thread().bitboard;
+    Board_thread& thread = board_thread();
     const std::span<const Book_entry> entries = book_entries_for(polyglot_key());
     if (entries.empty()) return no_move;
     const std::uint16_t bits = choose_entry(entries, random).move;
     const Move move
-        = bitboard.colour_move == white ? legal_move<white>(bits) : legal_move<black>(bits);
+        = with_side_to_move(thread.bitboard, [&](auto us) { return legal_move<us>(thread, bits); });
     if (move == no_move) why = "book move " + book_move_text(bits) + " is not legal here";
     return move;
 }

@@ -806,9 +806,8 @@ static_assert(piece_index(white, king, 63) == castling_base - 1);
 
 // The format counts the en-passant file only when a pawn of the side to move stands beside the
 // pawn that has just moved two squares, whether or not the capture would be legal.
-template <Colour us> bool en_passant_counts()
+template <Colour us> bool en_passant_counts(const Board& bitboard)
 {
-    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     if (!bitboard.taking_passage_yes || bitboard.taking_passage_x > 7) return false;
     const int file = bitboard.taking_passage_x;
@@ -826,7 +825,7 @@ template <Colour us> bool en_passant_counts()
 
 u64 polyglot_key()
 {
-    Board& bitboard = board_thread().bitboard;
+    const Board& bitboard = board_thread().bitboard;
     u64 key = 0;
     for (int s = 0; s < 64; ++s) {
         if (const int t = bitboard.white_name_from_coord[s]; t >= pawn && t <= king)
@@ -839,7 +838,7 @@ u64 polyglot_key()
     if (bitboard.castling_k) key ^= polyglot_random[castling_base + 2];
     if (bitboard.castling_q) key ^= polyglot_random[castling_base + 3];
     const bool white_to_move = bitboard.colour_move == white;
-    if (white_to_move ? en_passant_counts<white>() : en_passant_counts<black>())
+    if (with_side_to_move(bitboard, [&](auto us) { return en_passant_counts<us>(bitboard); }))
         key ^= polyglot_random[en_passant_base + bitboard.taking_passage_x];
     if (white_to_move) key ^= polyglot_random[turn_index];
     return key;

@@ -165,9 +165,8 @@ static_assert(bishop_square[white][39] == 10 && bishop_square[white][47] == 10
 
 // Each side's phase hangs on what the opponent has left, so one side may be in its endgame while
 // the other is not.
-template <Colour us> bool in_endgame()
+template <Colour us> bool in_endgame(const Board& bitboard)
 {
-    Board& bitboard = board_thread().bitboard;
     return Side<opposite(us)>::material(bitboard) <= endgame_material;
 }
 
@@ -225,18 +224,16 @@ static_assert(king_places[white][6].shield == 0xE000 && king_places[white][6].sh
     && king_places[black][57].pawns == pawn_table_queen_side
     && king_places[white][4].pawns == pawn_table_centre);
 
-template <Colour us> int missing_shield(const King_place& place)
+template <Colour us> int missing_shield(const Board& bitboard, const King_place& place)
 {
-    Board& bitboard = board_thread().bitboard;
     const int present = std::popcount(Side<us>::pieces(bitboard)[pawn] & place.shield);
     return shield_penalty * (place.shield_looks - present);
 }
 
 // From `us`'s side; the caller gives it the sign.
-template <Colour us> std::int32_t king_score(int k)
+template <Colour us> std::int32_t king_score(const Board& bitboard, int k)
 {
-    Board& bitboard = board_thread().bitboard;
-    if (in_endgame<us>()) return king_end[us][k];
+    if (in_endgame<us>(bitboard)) return king_end[us][k];
     const King_place& place = king_places[us][k];
     const u64 rooks = Side<us>::pieces(bitboard)[rook];
     std::int32_t score = king_middle[us][k];
@@ -246,20 +243,19 @@ template <Colour us> std::int32_t king_score(int k)
         = square_bit[Side<us>::relative(a1)] | square_bit[Side<us>::relative(b1)];
     if (place.short_trap && (rooks & short_corner)) score -= trapped_rook_penalty;
     if (place.long_trap && (rooks & long_corner)) score -= trapped_rook_penalty;
-    return score - missing_shield<us>(place);
+    return score - missing_shield<us>(bitboard, place);
 }
 
 // A side without a king hands a1 on to the pawn stage.
-template <Colour us> int king_square()
+template <Colour us> int king_square(const Board& bitboard)
 {
-    Board& bitboard = board_thread().bitboard;
     const u64 kings = Side<us>::pieces(bitboard)[king];
     return kings ? bit_scan_forward(kings) : 0;
 }
 
-template <Colour us> Pawn_table pawn_placement(int k)
+template <Colour us> Pawn_table pawn_placement(const Board& bitboard, int k)
 {
-    if (in_endgame<us>()) return pawn_table_end;
+    if (in_endgame<us>(bitboard)) return pawn_table_end;
     return king_places[us][k].pawns;
 }
 
@@ -333,10 +329,10 @@ template <Colour us> void fill_placement(Pawn_entry& e, u64 pawns)
         e.placement[us][t] = static_cast<std::int16_t>(placement_score<us>(Pawn_table(t), pawns));
 }
 
-const Pawn_entry& pawn_entry(u64 white_pawns, u64 black_pawns)
+const Pawn_entry& pawn_entry(Eval_thread& thread, u64 white_pawns, u64 black_pawns)
 {
     const u64 mix = white_pawns * 0x9E3779B97F4A7C15ULL ^ black_pawns * 0xC2B2AE3D27D4EB4FULL;
-    Pawn_entry& e = eval_thread().pawn_cache[mix >> (64 - pawn_cache_bits)];
+    Pawn_entry& e = thread.pawn_cache[mix >> (64 - pawn_cache_bits)];
     if (e.white_pawns == white_pawns && e.black_pawns == black_pawns) return e;
     e.white_pawns = white_pawns;
     e.black_pawns = black_pawns;
@@ -347,9 +343,8 @@ const Pawn_entry& pawn_entry(u64 white_pawns, u64 black_pawns)
     return e;
 }
 
-template <Colour us> std::int32_t piece_score()
+template <Colour us> std::int32_t piece_score(const Board& bitboard)
 {
-    Board& bitboard = board_thread().bitboard;
     const u64* own = Side<us>::pieces(bitboard);
     const u64 own_all = Side<us>::all(bitboard);
     std::int32_t score = 0;
@@ -367,38 +362,40 @@ struct King_squares {
     int black_king;
 };
 
-King_squares evaluate_kings(std::int32_t& sum)
+King_squares evaluate_kings(const Board& bitboard, std::int32_t& sum)
 {
-    Board& bitboard = board_thread().bitboard;
-    const King_squares kings { king_square<white>(), king_square<black>() };
-    if (bitboard.white_piece[king]) sum += king_score<white>(kings.white_king);
-    if (bitboard.black_piece[king]) sum -= king_score<black>(kings.black_king);
+    const King_squares kings { king_square<white>(bitboard), king_square<black>(bitboard) };
+    if (bitboard.white_piece[king]) sum += king_score<white>(bitboard, kings.white_king);
+    if (bitboard.black_piece[king]) sum -= king_score<black>(bitboard, kings.black_king);
     return kings;
 }
 
-void evaluate_pawns(std::int32_t& sum, const King_squares& kings)
+void evaluate_pawns(Eval_thread& thread, std::int32_t& sum, const King_squares& kings)
 {
-    Board& bitboard = board_thread().bitboard;
-    const Pawn_entry& e = pawn_entry(bitboard.white_piece[pawn], bitboard.black_piece[pawn]);
-    sum += e.placement[white][pawn_placement<white>(kings.white_king)];
-    sum -= e.placement[black][pawn_placement<black>(kings.black_king)];
+    const Board& bitboard = thread.bitboard;
+    const Pawn_entry& e
+        = pawn_entry(thread, bitboard.white_piece[pawn], bitboard.black_piece[pawn]);
+    sum += e.placement[white][pawn_placement<white>(bitboard, kings.white_king)];
+    sum -= e.placement[black][pawn_placement<black>(bitboard, kings.black_king)];
     sum += e.structure;
 }
 
-void evaluate_pieces(std::int32_t& sum)
+void evaluate_pieces(const Board& bitboard, std::int32_t& sum)
 {
-    sum += piece_score<white>();
-    sum -= piece_score<black>();
+    sum += piece_score<white>(bitboard);
+    sum -= piece_score<black>(bitboard);
 }
 
 } // namespace
 
-std::int32_t evaluate()
+std::int32_t evaluate() { return evaluate(eval_thread()); }
+
+std::int32_t evaluate(Eval_thread& thread)
 {
     std::int32_t sum = 0;
-    const King_squares kings = evaluate_kings(sum);
-    evaluate_pawns(sum, kings);
-    evaluate_pieces(sum);
+    const King_squares kings = evaluate_kings(thread.bitboard, sum);
+    evaluate_pawns(thread, sum, kings);
+    evaluate_pieces(thread.bitboard, sum);
     return sum;
 }
 

@@ -10,9 +10,9 @@ using namespace rays;
 
 // The nearest occupied square on a ray, whatever its colour, shields the king: the slider of the
 // type, or a queen, standing there, or 0.
-inline std::uint8_t slider_on(const Ray& ray, int k, const std::uint8_t* names, int slider)
+inline std::uint8_t slider_on(
+    const Board& bitboard, const Ray& ray, int k, const std::uint8_t* names, int slider)
 {
-    Board& bitboard = board_thread().bitboard;
     const int b = nearest_blocker(ray, k, bitboard.all_piece);
     if (b < 0) return 0;
     const std::uint8_t t = names[b];
@@ -23,9 +23,8 @@ inline std::uint8_t slider_on(const Ray& ray, int k, const std::uint8_t* names, 
 u64 straight_sliders(const u64* pieces) { return pieces[rook] | pieces[queen]; }
 u64 diagonal_sliders(const u64* pieces) { return pieces[bishop] | pieces[queen]; }
 
-template <Colour side> std::uint8_t king_attacked_for()
+template <Colour side> std::uint8_t king_attacked_for(const Board& bitboard)
 {
-    Board& bitboard = board_thread().bitboard;
     using S = Side<side>;
     const u64 kings = S::pieces(bitboard)[king];
     if (kings == 0) return 0;
@@ -37,10 +36,10 @@ template <Colour side> std::uint8_t king_attacked_for()
     // might reach them.
     if (rook_lines[k] & straight_sliders(enemy))
         for (const Ray& ray : rook_rays)
-            if (auto t = slider_on(ray, k, names, rook)) return t;
+            if (auto t = slider_on(bitboard, ray, k, names, rook)) return t;
     if (bishop_lines[k] & diagonal_sliders(enemy))
         for (const Ray& ray : bishop_rays)
-            if (auto t = slider_on(ray, k, names, bishop)) return t;
+            if (auto t = slider_on(bitboard, ray, k, names, bishop)) return t;
     if (knight_attacks[k] & enemy[knight]) return knight;
     if (king_attacks[k] & enemy[king]) return king;
 
@@ -54,17 +53,16 @@ template <Colour side> std::uint8_t king_attacked_for()
 
 // The own piece that is the only one between the king and an enemy slider on this ray: the
 // nearest piece from the king is own, and the nearest beyond it, on the same ray, that slider.
-u64 pinned_on(const Ray& ray, int k, u64 own, const std::uint8_t* enemy_names, int slider)
+u64 pinned_on(const Board& bitboard, const Ray& ray, int k, u64 own,
+    const std::uint8_t* enemy_names, int slider)
 {
-    Board& bitboard = board_thread().bitboard;
     const int first = nearest_blocker(ray, k, bitboard.all_piece);
     if (first < 0 || (own & square_bit[first]) == 0) return 0;
-    return slider_on(ray, first, enemy_names, slider) != 0 ? square_bit[first] : 0;
+    return slider_on(bitboard, ray, first, enemy_names, slider) != 0 ? square_bit[first] : 0;
 }
 
-template <Colour side> u64 pinned_for()
+template <Colour side> u64 pinned_for(const Board& bitboard)
 {
-    Board& bitboard = board_thread().bitboard;
     using S = Side<side>;
     const u64 kings = S::pieces(bitboard)[king];
     if (kings == 0) return 0;
@@ -77,15 +75,15 @@ template <Colour side> u64 pinned_for()
         && (bishop_lines[k] & diagonal_sliders(enemy)) == 0)
         return 0;
     u64 pinned = 0;
-    for (const Ray& ray : rook_rays) pinned |= pinned_on(ray, k, own, names, rook);
-    for (const Ray& ray : bishop_rays) pinned |= pinned_on(ray, k, own, names, bishop);
+    for (const Ray& ray : rook_rays) pinned |= pinned_on(bitboard, ray, k, own, names, rook);
+    for (const Ray& ray : bishop_rays) pinned |= pinned_on(bitboard, ray, k, own, names, bishop);
     return pinned;
 }
 
 } // namespace
 
-u64 white_pinned() { return pinned_for<white>(); }
-u64 black_pinned() { return pinned_for<black>(); }
+u64 white_pinned() { return pinned_for<white>(board_thread().bitboard); }
+u64 black_pinned() { return pinned_for<black>(board_thread().bitboard); }
 
-std::uint8_t white_king_attacked() { return king_attacked_for<white>(); }
-std::uint8_t black_king_attacked() { return king_attacked_for<black>(); }
+std::uint8_t white_king_attacked() { return king_attacked_for<white>(board_thread().bitboard); }
+std::uint8_t black_king_attacked() { return king_attacked_for<black>(board_thread().bitboard); }

@@ -65,9 +65,8 @@ template <Colour side> constexpr u64 pawn_attack_set(u64 pawns)
 }
 
 // The pawns that may have a move to list among the captures; the others are not looked at.
-template <Colour us> u64 pawns_with_captures(u64 enemy)
+template <Colour us> u64 pawns_with_captures(const Board& bitboard, u64 enemy)
 {
-    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     // A pawn attacks a square exactly where an enemy pawn there would attack the pawn.
     u64 candidates = pawn_attack_set<S::them>(enemy) | Pawn_ranks<us>::promotion_from;
@@ -75,13 +74,12 @@ template <Colour us> u64 pawns_with_captures(u64 enemy)
     return S::pieces(bitboard)[pawn] & candidates;
 }
 
-template <Colour us> void generate_pawn_captures(Move_list& out)
+template <Colour us> void generate_pawn_captures(const Board& bitboard, Move_list& out)
 {
-    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     const u64 enemy = Side<S::them>::all(bitboard);
     const std::uint8_t* names = Side<S::them>::names(bitboard);
-    for_each_square(pawns_with_captures<us>(enemy), [&](int s) {
+    for_each_square(pawns_with_captures<us>(bitboard, enemy), [&](int s) {
         if (square_bit[s] & Pawn_ranks<us>::promotion_from) {
             const int push = s + S::forward;
             if ((bitboard.all_piece & square_bit[push]) == 0)
@@ -110,9 +108,9 @@ template <Colour us> void generate_pawn_captures(Move_list& out)
     });
 }
 
-template <Colour us> void generate_jump_captures(Move_list& out, int piece, const Table& attacks)
+template <Colour us>
+void generate_jump_captures(const Board& bitboard, Move_list& out, int piece, const Table& attacks)
 {
-    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     const std::uint8_t* names = Side<S::them>::names(bitboard);
     for_each_square(S::pieces(bitboard)[piece], [&](int s) {
@@ -123,9 +121,8 @@ template <Colour us> void generate_jump_captures(Move_list& out, int piece, cons
 }
 
 template <Colour us, int piece, std::size_t n>
-void generate_slider_captures(Move_list& out, const Ray (&rays)[n])
+void generate_slider_captures(const Board& bitboard, Move_list& out, const Ray (&rays)[n])
 {
-    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     const std::uint8_t* names = Side<S::them>::names(bitboard);
     const u64 enemy = Side<S::them>::all(bitboard);
@@ -143,9 +140,8 @@ void generate_slider_captures(Move_list& out, const Ray (&rays)[n])
     });
 }
 
-template <Colour us> void generate_king_captures(Move_list& out)
+template <Colour us> void generate_king_captures(const Board& bitboard, Move_list& out)
 {
-    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     const u64 kings = S::pieces(bitboard)[king];
     if (kings == 0) return;
@@ -155,23 +151,22 @@ template <Colour us> void generate_king_captures(Move_list& out)
         [&](int t) { put_move(out, king, s, t, capture, names[t], capture_key(names[t], king)); });
 }
 
-template <Colour us> void generate_captures_for(Move_list& list)
+template <Colour us> void generate_captures_for(const Board& bitboard, Move_list& list)
 {
     list.move_count = 0;
-    generate_pawn_captures<us>(list);
-    generate_jump_captures<us>(list, knight, knight_attacks);
-    generate_slider_captures<us, bishop>(list, bishop_rays);
-    generate_slider_captures<us, rook>(list, rook_rays);
-    generate_slider_captures<us, queen>(list, queen_rays);
-    generate_king_captures<us>(list);
+    generate_pawn_captures<us>(bitboard, list);
+    generate_jump_captures<us>(bitboard, list, knight, knight_attacks);
+    generate_slider_captures<us, bishop>(bitboard, list, bishop_rays);
+    generate_slider_captures<us, rook>(bitboard, list, rook_rays);
+    generate_slider_captures<us, queen>(bitboard, list, queen_rays);
+    generate_king_captures<us>(bitboard, list);
     list.capture_count = list.move_count;
 }
 
 // Whether a piece of `attacker` attacks q, the board's pieces standing on `occupied`; sound for
 // every square.
-template <Colour attacker> bool attacked_on(int q, u64 occupied)
+template <Colour attacker> bool attacked_on(const Board& bitboard, int q, u64 occupied)
 {
-    Board& bitboard = board_thread().bitboard;
     const u64* p = Side<attacker>::pieces(bitboard);
     return (rook_attacks(q, occupied) & (p[rook] | p[queen])) != 0
         || (bishop_attacks(q, occupied) & (p[bishop] | p[queen])) != 0
@@ -193,24 +188,22 @@ static_assert(rank_span(6, 4) == 0x70 && rank_span(0, 7) == 0xFF);
 // not in check and crosses no attacked square, its destination included. The attacks are seen
 // with the rook gone, because a rook that shields its king's destination along the back rank
 // shields it no more once it has castled.
-template <Colour us> bool may_castle(int k, int r, Wing wing)
+template <Colour us> bool may_castle(const Board& bitboard, int k, int r, Wing wing)
 {
-    Board& bitboard = board_thread().bitboard;
     if ((Side<us>::pieces(bitboard)[rook] & square_bit[r]) == 0) return false;
     const u64 king_path = rank_span(k, castled_king_square<us>(wing));
     const u64 rook_path = rank_span(r, castled_rook_square<us>(wing));
     const u64 others = bitboard.all_piece ^ square_bit[k] ^ square_bit[r];
     if (((king_path | rook_path) & others) != 0) return false;
     for (u64 set = king_path; set != 0; set &= set - 1)
-        if (attacked_on<Side<us>::them>(bit_scan_forward(set), others)) return false;
+        if (attacked_on<Side<us>::them>(bitboard, bit_scan_forward(set), others)) return false;
     return true;
 }
 
 // A right from a FEN text whose king or rook is off its square would move a piece that is not
 // there: the king would jump from elsewhere, or a rook appear out of an empty square.
-template <Colour us> void generate_castling(Move_list& list, int k)
+template <Colour us> void generate_castling(const Board& bitboard, Move_list& list, int k)
 {
-    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     if ((S::castling_queen(bitboard) | S::castling_king(bitboard)) == 0
         || k != castling_king_square<us>(bitboard))
@@ -220,29 +213,27 @@ template <Colour us> void generate_castling(Move_list& list, int k)
         const int r = castling_rook_square<us>(bitboard, wing);
         // Most positions settle here, before the whole rule: a piece between king and rook.
         if ((bitboard.all_piece & rank_span(k, r)) != (square_bit[k] | square_bit[r])) continue;
-        if (may_castle<us>(k, r, wing))
+        if (may_castle<us>(bitboard, k, r, wing))
             add_move(list, king, k, castled_king_square<us>(wing),
                 wing == king_side ? castle_king_side : castle_queen_side, 0);
     }
 }
 
-template <Colour us> void generate_king_quiet(Move_list& list)
+template <Colour us> void generate_king_quiet(const Board& bitboard, Move_list& list)
 {
-    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     const u64 kings = S::pieces(bitboard)[king];
     if (kings == 0) return;
     const int s = bit_scan_forward(kings);
     const u64 empty = ~bitboard.all_piece;
     for_each_square(king_attacks[s] & empty, [&](int t) { put_quiet(list, king, s, t); });
-    generate_castling<us>(list, s);
+    generate_castling<us>(bitboard, list, s);
 }
 
 // Each ray's empty squares in ascending order, the rays in their order.
 template <Colour us, int piece, std::size_t n>
-void generate_slider_quiet(Move_list& out, const Ray (&rays)[n])
+void generate_slider_quiet(const Board& bitboard, Move_list& out, const Ray (&rays)[n])
 {
-    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     const u64 occupied = bitboard.all_piece;
     for_each_square(S::pieces(bitboard)[piece], [&](int s) {
@@ -252,9 +243,8 @@ void generate_slider_quiet(Move_list& out, const Ray (&rays)[n])
     });
 }
 
-template <Colour us> void generate_pawn_pushes(Move_list& out)
+template <Colour us> void generate_pawn_pushes(const Board& bitboard, Move_list& out)
 {
-    Board& bitboard = board_thread().bitboard;
     using S = Side<us>;
     const u64 empty = ~bitboard.all_piece;
     for_each_square(S::pieces(bitboard)[pawn], [&](int s) {
@@ -267,35 +257,43 @@ template <Colour us> void generate_pawn_pushes(Move_list& out)
     });
 }
 
-template <Colour us> void generate_quiet_for(Move_list& list)
+template <Colour us> void generate_quiet_for(const Board& bitboard, Move_list& list)
 {
-    Board& bitboard = board_thread().bitboard;
-    generate_king_quiet<us>(list);
-    generate_slider_quiet<us, queen>(list, queen_rays);
-    generate_slider_quiet<us, rook>(list, rook_rays);
-    generate_slider_quiet<us, bishop>(list, bishop_rays);
+    generate_king_quiet<us>(bitboard, list);
+    generate_slider_quiet<us, queen>(bitboard, list, queen_rays);
+    generate_slider_quiet<us, rook>(bitboard, list, rook_rays);
+    generate_slider_quiet<us, bishop>(bitboard, list, bishop_rays);
     for_each_square(Side<us>::pieces(bitboard)[knight], [&](int s) {
         for_each_square(
             knight_attacks[s] & ~bitboard.all_piece, [&](int t) { put_quiet(list, knight, s, t); });
     });
-    generate_pawn_pushes<us>(list);
+    generate_pawn_pushes<us>(bitboard, list);
 }
 
 } // namespace
 
-void generate_captures_white(Move_list& list) { generate_captures_for<white>(list); }
-void generate_captures_black(Move_list& list) { generate_captures_for<black>(list); }
-void generate_quiet_white(Move_list& list) { generate_quiet_for<white>(list); }
-void generate_quiet_black(Move_list& list) { generate_quiet_for<black>(list); }
+void generate_captures_white(Move_list& list)
+{
+    generate_captures_for<white>(board_thread().bitboard, list);
+}
+void generate_captures_black(Move_list& list)
+{
+    generate_captures_for<black>(board_thread().bitboard, list);
+}
+void generate_quiet_white(Move_list& list)
+{
+    generate_quiet_for<white>(board_thread().bitboard, list);
+}
+void generate_quiet_black(Move_list& list)
+{
+    generate_quiet_for<black>(board_thread().bitboard, list);
+}
 
 void generate_all_moves(Move_list& list)
 {
-    Board& bitboard = board_thread().bitboard;
-    if (bitboard.colour_move == white) {
-        generate_captures_white(list);
-        generate_quiet_white(list);
-    } else {
-        generate_captures_black(list);
-        generate_quiet_black(list);
-    }
+    const Board& bitboard = board_thread().bitboard;
+    with_side_to_move(bitboard, [&](auto us) {
+        generate_captures_for<us>(bitboard, list);
+        generate_quiet_for<us>(bitboard, list);
+    });
 }

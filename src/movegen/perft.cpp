@@ -2,6 +2,7 @@
 
 #include "board/board.h"
 #include "board/make_move.h"
+#include "board/side.h"
 #include "movegen/check.h"
 #include "movegen/generate.h"
 
@@ -67,17 +68,12 @@ template <Colour us> void divide(int depth, const std::function<void(Move, u64)>
 
 u64 perft(int depth)
 {
-    Board& bitboard = board_thread().bitboard;
     if (depth <= 0) return 1;
-    return bitboard.colour_move == white ? count_paths<white>(depth, 0)
-                                         : count_paths<black>(depth, 0);
+    return with_side_to_move(
+        board_thread().bitboard, [&](auto us) { return count_paths<us>(depth, 0); });
 }
 
 void perft_divide(int depth, const std::function<void(Move, u64)>& per_root_move)
 {
-    Board& bitboard = board_thread().bitboard;
-    if (bitboard.colour_move == white)
-        divide<white>(depth, per_root_move);
-    else
-        divide<black>(depth, per_root_move);
+    with_side_to_move(board_thread().bitboard, [&](auto us) { divide<us>(depth, per_root_move); });
 }

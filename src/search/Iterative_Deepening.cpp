@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "board/keys.h"
 #include "board/make_move.h"
+#include "board/side.h"
 #include "movegen/check.h"
 #include "movegen/generate.h"
 #include "search/control.h"
@@ -58,9 +59,8 @@ template <Colour us> void keep_searchmoves(Move_list& list, const std::vector<Mo
 
 // "bestmove" must name a move of this position even when no iteration completes, never one
 // left over from an earlier search: start from an empty line led by the first legal move.
-void reset_best_line(Move first)
+void reset_best_line(Search_thread& thread, Move first)
 {
-    Search_thread& thread = search_thread();
     thread.PV_best_point.pv_move[0] = first;
     thread.PV_best_point.pv_length = 0;
     thread.PV_best_point.score_move = 0;
@@ -68,42 +68,37 @@ void reset_best_line(Move first)
     thread.best_to = static_cast<std::uint8_t>(move_to(first));
 }
 
-template <Colour us> void prepare_root_list(const std::vector<Move>& searchmoves)
+template <Colour us> void prepare_root_list(Search_thread& thread)
 {
-    Search_thread& thread = search_thread();
     Move_list& list = thread.search_control.root_list;
+    const std::vector<Move>& searchmoves = thread.search_limits.searchmoves;
     generate_captures<us>(list);
     generate_quiet<us>(list);
     if (!searchmoves.empty()) keep_searchmoves<us>(list, searchmoves);
-    reset_best_line(first_legal_move<us>(list));
+    reset_best_line(thread, first_legal_move<us>(list));
 }
 
-std::int32_t search_root(std::uint8_t d)
+std::int32_t search_root(const Board& bitboard, std::uint8_t d)
 {
-    Board& bitboard = board_thread().bitboard;
-    return bitboard.colour_move == white ? root_search_white(d) : root_search_black(d);
+    return with_side_to_move(bitboard, [&](auto us) { return root_search<us>(d); });
 }
 
 // A helper's iteration leaves no report, only its counts, published for the main thread's.
-void publish_iteration(Search_control& control)
+void publish_iteration(const Search_control& control)
 {
-    Search_thread& thread = search_thread();
-    control.helper_nodes_before += thread.nodes_root + control.nodes;
-    thread.nodes_root = 0;
-    control.nodes = 0;
     publish_helper_counts(
-        control.helper, control.helper_nodes_before, thread.positions_visited, thread.tbhits);
+        control.thread_index, control.total_nodes(), control.positions_visited, control.tbhits);
 }
 
 // The main thread's report of the iteration to depth d, which began at time_start; returns how
 // long it took, in seconds and never less than 0.01, so that the nodes-per-second figure stays
 // finite.
-double report_iteration(std::uint8_t d, std::int32_t score, std::uint8_t& mate_found)
+double report_iteration(
+    const Search_thread& thread, std::uint8_t d, std::int32_t score, std::uint8_t& mate_found)
 {
-    Search_thread& thread = search_thread();
     double elapsed = static_cast<double>(clock_ms() - time_start) / 1000;
     if (elapsed < 0.01) elapsed = 0.01;
-    const u64 own_nodes = thread.nodes_root + thread.search_control.nodes;
+    const u64 own_nodes = thread.search_control.iteration_nodes();
     nodes_searched += own_nodes;
     const u64 iteration_nodes = own_nodes + helper_nodes_in_iteration(thread.search_control);
     Test_Deepening(thread.test_eval, thread.root_hash_key);
@@ -116,30 +111,27 @@ double report_iteration(std::uint8_t d, std::int32_t score, std::uint8_t& mate_f
 
 // One iteration to depth d: on the main thread timed and reported (the time it took is
 // returned), on a helper counted.
-double search_iteration(std::uint8_t d, std::uint8_t& mate_found)
+double search_iteration(Search_thread& thread, std::uint8_t d, std::uint8_t& mate_found)
 {
-    Search_thread& thread = search_thread();
     Search_control& control = thread.search_control;
-    reset_search_memory();
-    thread.nodes_root = 0;
-    control.nodes = 0;
-    if (control.helper != 0) {
-        search_root(d);
+    reset_search_memory(thread);
+    control.begin_iteration();
+    if (!control.is_main_thread()) {
+        search_root(thread.bitboard, d);
         publish_iteration(control);
         return 0;
     }
     if (helpers_searching()) control.helper_nodes_at_start = helper_nodes();
     time_start = clock_ms();
-    const std::int32_t score = search_root(d);
-    return report_iteration(d, score, mate_found);
+    const std::int32_t score = search_root(thread.bitboard, d);
+    return report_iteration(thread, d, score, mate_found);
 }
 
 // After the iteration to depth d: the depth limit is reached, or the iteration took longer than
 // the soft limit (its own duration alone counts, and never before depth 4). A search that ponders
 // has no limit yet: it runs on to the deepest iteration or its stop.
-bool is_last_iteration(std::uint8_t d, double elapsed)
+bool is_last_iteration(const Search_thread& thread, std::uint8_t d, double elapsed)
 {
-    Search_thread& thread = search_thread();
     const Search_limits& limits = thread.search_limits;
     if (thread.search_control.pondering != 0) return false;
     if (limits.time_limit != no_time_limit && elapsed > limits.time_limit && d >= 4) return true;
@@ -148,22 +140,19 @@ bool is_last_iteration(std::uint8_t d, double elapsed)
 
 } // namespace
 
-void prepare_search(const Search_limits& limits)
+void prepare_search(const Search_limits& limits, int helper)
 {
     Search_thread& thread = search_thread();
-    Board& bitboard = thread.bitboard;
     reset_material_values();
     thread.test_eval = material_balance();
     compute_hash_key();
-    thread.root_hash_key = bitboard.hash_key;
-    reset_search_control(limits);
-    if (!limits.ponder) arm_limits(thread.search_control, clock_ms());
-    note_tablebase_root();
-
-    if (bitboard.colour_move == white)
-        prepare_root_list<white>(limits.searchmoves);
-    else
-        prepare_root_list<black>(limits.searchmoves);
+    thread.root_hash_key = thread.bitboard.hash_key;
+    begin_search(thread, limits, helper);
+    // The helpers search the moves the main thread kept.
+    if (thread.search_control.is_main_thread()) keep_tablebase_root_moves(thread);
+    if (!limits.ponder) arm_limits(thread, clock_ms());
+    note_tablebase_root(thread);
+    with_side_to_move(thread.bitboard, [&](auto us) { prepare_root_list<us>(thread); });
 }
 
 namespace {
@@ -182,69 +171,64 @@ bool helper_skips(int helper, int depth)
 // Every thread's iterations. A helper skips depths in its own pattern and stops only when the
 // main thread stops it; the main thread ends at its limits and keeps what its weaker level
 // needs.
-void deepen(Search_control& control)
+void deepen(Search_thread& thread)
 {
-    Search_thread& thread = search_thread();
+    Search_control& control = thread.search_control;
     if (thread.search_limits.depth_limit == 0) return;
-    const int helper = control.helper;
+    const int helper = control.thread_index;
+    const bool main_thread = control.is_main_thread();
     std::uint8_t mate_found = 0;
     for (std::uint8_t d = 1; mate_found == 0 && d <= max_search_depth && control.stop_search == 0;
          ++d) {
-        if (helper != 0 && helpers_told_to_stop()) break;
-        if (helper != 0 && helper_skips(helper, d)) continue;
-        const double elapsed = search_iteration(d, mate_found);
-        if (helper != 0) continue;
+        if (!main_thread && helpers_told_to_stop()) break;
+        if (!main_thread && helper_skips(helper, d)) continue;
+        const double elapsed = search_iteration(thread, d, mate_found);
+        if (!main_thread) continue;
         if (control.stop_search == 0) {
             control.completed_depth = d;
             if (thread.search_limits.weaker_elo != 0) remember_completed_lines();
         }
-        if (is_last_iteration(d, elapsed)) break;
+        if (is_last_iteration(thread, d, elapsed)) break;
     }
 }
 
 void helper_deepening(const Helper_search& search, int helper)
 {
     Search_thread& thread = search_thread();
-    Board& bitboard = thread.bitboard;
-    bitboard = search.board;
+    thread.bitboard = search.board;
     Search_limits limits;
     limits.searchmoves = search.searchmoves;
     limits.depth_limit = max_search_depth;
-    prepare_search(limits);
-    thread.search_control.helper = helper;
-    thread.search_control.helper_nodes_before = 0;
-    thread.positions_visited = 0;
-    thread.tbhits = 0;
-    start_helper_polls(thread.search_control);
-    deepen(thread.search_control);
+    prepare_search(limits, helper);
+    start_helper_polls(thread);
+    deepen(thread);
 }
 
 // A weaker level keeps the one thread it was calibrated with.
-bool start_helpers_for(const Search_limits& limits, Search_control& control)
+bool start_helpers_for(Search_thread& thread)
 {
-    Board& bitboard = board_thread().bitboard;
+    const Search_limits& limits = thread.search_limits;
     if (limits.weaker_elo != 0 || thread_count() == 1) return false;
-    share_positions_limit(control);
-    return start_helpers({ bitboard, limits.searchmoves }, helper_deepening);
+    share_positions_limit(thread);
+    return start_helpers({ thread.bitboard, limits.searchmoves }, helper_deepening);
 }
 
 } // namespace
 
-void iterative_deepening(const Search_limits& given)
+void iterative_deepening(const Search_limits& limits)
 {
     Search_thread& thread = search_thread();
-    const Search_limits limits = with_tablebase_root_moves(given);
     prepare_search(limits);
     Search_control& control = thread.search_control;
     const Search_limits& own = thread.search_limits;
-    const bool helpers = start_helpers_for(own, control);
-    deepen(control);
+    const bool helpers = start_helpers_for(thread);
+    deepen(thread);
 
     // The helpers' work ends with the main thread's: what remains is waiting for the GUI.
     if (helpers) tell_helpers_to_stop();
-    if (own.infinite || control.pondering != 0) wait_for_stop(control);
+    if (own.infinite || control.pondering != 0) wait_for_stop(thread);
     if (own.weaker_elo != 0) {
-        wait_out_thinking_time(control);
+        wait_out_thinking_time(thread);
         choose_weaker_line(own.weaker_elo);
     }
     print_bestmove();
@@ -254,7 +238,7 @@ void iterative_deepening(const Search_limits& given)
 
 void Test_Deepening(std::int32_t eval, u64 key)
 {
-    Board& bitboard = board_thread().bitboard;
+    const Board& bitboard = board_thread().bitboard;
     if (eval != material_balance())
         std::fputs("ERROR test_eval != bitboard->eval(in Iterative_Deepening)\n", stdout);
     if (key != bitboard.hash_key)
@@ -263,9 +247,8 @@ void Test_Deepening(std::int32_t eval, u64 key)
 
 void test_best_move(u64 key)
 {
-    Search_thread& thread = search_thread();
-    Board& bitboard = thread.bitboard;
-    if (key != bitboard.hash_key)
+    const Search_thread& thread = search_thread();
+    if (key != thread.bitboard.hash_key)
         std::fputs("\nERROR HESH Test_Deepening(in Iterative_Deepening) \n", stdout);
     const Move best = thread.PV_best_point.pv_move[0];
     if (move_from(best) != thread.best_from)

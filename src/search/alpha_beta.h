@@ -7,41 +7,42 @@
 #include "board/types.h"
 #include "movegen/move_list.h"
 #include "search/control.h"
+#include "search/search_thread.h"
 
 // Indexed by the remaining depth; only 1 to 3 occur.
 inline constexpr std::array<std::int32_t, 6> razor_margin { 150, 150, 200, 300, 400, 1000 };
 inline constexpr std::array<std::int32_t, 6> futility_margin { 150, 150, 200, 300, 400, 1000 };
 
-std::int32_t alpha_beta_white(Search_control& control, std::int32_t alpha, std::int32_t beta,
+std::int32_t alpha_beta_white(Search_thread& thread, std::int32_t alpha, std::int32_t beta,
     std::uint8_t depth_max, std::uint8_t ply, std::int32_t last_kind, std::uint8_t pv_node,
     std::uint8_t in_check, std::uint8_t null_done);
-std::int32_t alpha_beta_black(Search_control& control, std::int32_t alpha, std::int32_t beta,
+std::int32_t alpha_beta_black(Search_thread& thread, std::int32_t alpha, std::int32_t beta,
     std::uint8_t depth_max, std::uint8_t ply, std::int32_t last_kind, std::uint8_t pv_node,
     std::uint8_t in_check, std::uint8_t null_done);
 
 // A score for the node to return at once, or no_score when no null move is tried or it fails.
-std::int32_t null_move_white(Search_control& control, std::int32_t alpha, std::int32_t beta,
+std::int32_t null_move_white(Search_thread& thread, std::int32_t alpha, std::int32_t beta,
     std::uint8_t depth_max, std::uint8_t ply, std::int32_t last_kind, std::uint8_t pv_node,
     std::uint8_t in_check, std::uint8_t null_done, u64 node_key);
-std::int32_t null_move_black(Search_control& control, std::int32_t alpha, std::int32_t beta,
+std::int32_t null_move_black(Search_thread& thread, std::int32_t alpha, std::int32_t beta,
     std::uint8_t depth_max, std::uint8_t ply, std::int32_t last_kind, std::uint8_t pv_node,
     std::uint8_t in_check, std::uint8_t null_done, u64 node_key);
 
 // Does the position at `ply` (its key in path_keys[ply]) repeat an earlier one with the same
 // side to move? Near the root the game history is consulted, deeper the search path.
-bool is_repetition(std::uint8_t ply);
+bool is_repetition(const Search_thread& thread, std::uint8_t ply);
 
 template <Colour us>
-std::int32_t alpha_beta(Search_control& control, std::int32_t alpha, std::int32_t beta,
+std::int32_t alpha_beta(Search_thread& thread, std::int32_t alpha, std::int32_t beta,
     std::uint8_t depth_max, std::uint8_t ply, std::int32_t last_kind, std::uint8_t pv_node,
     std::uint8_t in_check, std::uint8_t null_done)
 {
     if constexpr (us == white)
         return alpha_beta_white(
-            control, alpha, beta, depth_max, ply, last_kind, pv_node, in_check, null_done);
+            thread, alpha, beta, depth_max, ply, last_kind, pv_node, in_check, null_done);
     else
         return alpha_beta_black(
-            control, alpha, beta, depth_max, ply, last_kind, pv_node, in_check, null_done);
+            thread, alpha, beta, depth_max, ply, last_kind, pv_node, in_check, null_done);
 }
 
 // One move of a node, made on the board, as its child searches see it.
@@ -62,10 +63,10 @@ struct Child_search {
 // principal-variation node finds its score strictly inside it.
 template <Colour us>
 std::int32_t search_child(
-    Search_control& control, std::int32_t alpha, std::int32_t beta, const Child_search& c)
+    Search_thread& thread, std::int32_t alpha, std::int32_t beta, const Child_search& c)
 {
     const auto child = [&](Window w, int depth, std::uint8_t pv, bool check) {
-        return alpha_beta<opposite(us)>(control, w.alpha, w.beta, static_cast<std::uint8_t>(depth),
+        return alpha_beta<opposite(us)>(thread, w.alpha, w.beta, static_cast<std::uint8_t>(depth),
             static_cast<std::uint8_t>(c.ply + 1), c.kind, pv, check ? 1 : 0, c.null_done);
     };
     const Window full { alpha, beta };

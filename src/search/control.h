@@ -62,10 +62,12 @@ struct Search_limits {
     double thinking_time = no_time_limit;
 };
 
+// One thread's running search: its stop, its poll, the limits armed for the poll, and everything
+// it counts. begin_search (search/search_thread.h) sets it up, the one reset where a search
+// begins on any thread.
 struct Search_control {
     std::uint16_t poll_count;
     std::uint8_t stop_search;
-    u64 nodes;
     std::uint8_t null_move_allowed;
     double time_max;
     Move_list root_list;
@@ -85,20 +87,37 @@ struct Search_control {
     std::uint8_t completed_depth;
     // 0 on the main thread; k on the k-th helper of a search with several threads, which writes
     // nothing, reads no input and stops when the main thread stops it.
-    int helper;
+    int thread_index;
+
+    // The counts, as the reports give them: the full-width and root moves of the running
+    // iteration, and the nodes of the iterations before it.
+    u64 nodes;
+    u64 nodes_root;
+    u64 nodes_before;
+    // Every position the search steps into (root, full-width and quiescence moves that are not
+    // taken back at once as illegal), for the node limit and the bench.
+    u64 positions_visited;
+    // The table answers ("tbhits"); the main thread's count starts with the root's ranking.
+    u64 tbhits;
     // What the helpers had counted when the main thread's iteration began: the reports count
     // every thread's nodes of the same stretch of time.
     u64 helper_nodes_at_start;
-    // A helper: the nodes of its iterations before the running one.
-    u64 helper_nodes_before;
+
+    bool is_main_thread() const { return thread_index == 0; }
+    u64 iteration_nodes() const { return nodes_root + nodes; }
+    u64 total_nodes() const { return nodes_before + iteration_nodes(); }
+    void begin_iteration()
+    {
+        nodes_before = total_nodes();
+        nodes_root = 0;
+        nodes = 0;
+    }
 };
 
 extern std::int64_t time_start;
 
 // The bench's running total, never read by the search itself: the node count as the "info"
-// lines report it, summed over iterations and searches. Its other total, every position the
-// searches step into (root, full-width and quiescence moves that are not taken back at once as
-// illegal), is each thread's positions_visited (search/search_thread.h).
+// lines report it, summed over iterations and searches.
 extern u64 nodes_searched;
 
 // Elapsed real time in milliseconds since the program started.

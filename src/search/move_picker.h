@@ -26,8 +26,10 @@ public:
     // Made before the node's null move, so that the hash move's child entry comes in while the
     // pass is searched and the moves are generated. The list is not touched until the first
     // call of next(): the null move's own searches use it, and may store another hash move.
-    Move_picker(Move_list& list, std::uint8_t ply, u64 key, bool children_probe)
-        : list_(list)
+    Move_picker(const Search_thread& thread, Move_list& list, std::uint8_t ply, u64 key,
+        bool children_probe)
+        : thread_(thread)
+        , list_(list)
         , ply_(ply)
         , key_(key)
         , children_probe_(children_probe)
@@ -76,7 +78,7 @@ private:
         }
         generate_quiet<us>(list_);
         sort_captures(list_);
-        apply_killers(ply_, list_, capture_leads() ? 1 : 0);
+        apply_killers(thread_, ply_, list_, capture_leads() ? 1 : 0);
         if (hash_move != no_move) move_to_front(list_, hash_move);
     }
 
@@ -84,7 +86,7 @@ private:
     {
         for (int i = 1; i < list_.capture_count; ++i) sort_capture_into_place(list_, i);
         generate_quiet<us>(list_);
-        apply_killers(ply_, list_, 1);
+        apply_killers(thread_, ply_, list_, 1);
     }
 
     void prefetch_child(Move move) const { hash_table.prefetch(key_after_estimate(us, move)); }
@@ -94,6 +96,7 @@ private:
         for (int i = first; i < end && i < list_.move_count; ++i) prefetch_child(list_.move[i]);
     }
 
+    const Search_thread& thread_;
     Move_list& list_;
     const std::uint8_t ply_;
     const u64 key_;

@@ -11,20 +11,24 @@
 #include "search/search_thread.h"
 #include "search/stop_rule.h"
 
-std::int32_t static_score() { return evaluate() + material_balance(); }
-
-std::int32_t score_at_ply_bound(std::uint8_t ply, std::uint8_t pv_node)
+std::int32_t static_score(Search_thread& thread)
 {
-    const std::int32_t score = static_score();
-    if (pv_node) pv_close(ply, score);
+    return evaluate(thread) + material_balance(thread.bitboard);
+}
+
+std::int32_t static_score() { return static_score(search_thread()); }
+
+std::int32_t score_at_ply_bound(Search_thread& thread, std::uint8_t ply, std::uint8_t pv_node)
+{
+    const std::int32_t score = static_score(thread);
+    if (pv_node) pv_close(thread, ply, score);
     return score;
 }
 
 namespace {
 
-template <Colour us> void delta_prune(std::int32_t& stand_pat, std::int32_t bound)
+template <Colour us> void delta_prune(Board& bitboard, std::int32_t& stand_pat, std::int32_t bound)
 {
-    Board& bitboard = board_thread().bitboard;
     // White's bound is alpha and the hopeless scores lie below it; Black's is beta, above.
     constexpr int sign = Side<us>::sign;
     u64& enemy = Side<opposite(us)>::all(bitboard);
@@ -40,10 +44,9 @@ template <Colour us> void delta_prune(std::int32_t& stand_pat, std::int32_t boun
 }
 
 template <Colour us>
-std::int32_t quiescence_node(
-    std::int32_t alpha, std::int32_t beta, std::uint8_t ply, std::uint8_t pv_node)
+std::int32_t quiescence_node(Search_thread& thread, std::int32_t alpha, std::int32_t beta,
+    std::uint8_t ply, std::uint8_t pv_node)
 {
-    Search_thread& thread = search_thread();
     Board& bitboard = thread.bitboard;
     constexpr Colour them = opposite(us);
     constexpr int sign = Side<us>::sign;
@@ -54,11 +57,11 @@ std::int32_t quiescence_node(
     Search_control& control = thread.search_control;
     if (control.stop_search == 1) return 0;
     // Where captures pile up, these nodes are nearly all the search: they must poll too.
-    poll_input(control);
+    poll_input(thread);
 
-    if (ply >= max_ply) return score_at_ply_bound(ply, pv_node);
+    if (ply >= max_ply) return score_at_ply_bound(thread, ply, pv_node);
 
-    std::int32_t stand_pat = static_score();
+    std::int32_t stand_pat = static_score(thread);
     bool bound_moved = false;
     if (better<us>(stand_pat, own_bound)) {
         if (reaches<us>(stand_pat, other_bound)) return stand_pat;
@@ -67,7 +70,8 @@ std::int32_t quiescence_node(
     }
 
     bitboard.saved_enemy_piece = enemy;
-    if (sign * (own_bound - stand_pat) > delta_margin_pawn) delta_prune<us>(stand_pat, own_bound);
+    if (sign * (own_bound - stand_pat) > delta_margin_pawn)
+        delta_prune<us>(bitboard, stand_pat, own_bound);
     Move_list& list = thread.quiescence_lists[ply];
     generate_captures<us>(list);
     enemy = bitboard.saved_enemy_piece;
@@ -86,13 +90,13 @@ std::int32_t quiescence_node(
         if (move_captured(move) == king) {
             const std::int32_t score = sign * (mate_score - mate_ply_step * ply);
             unmake_move<us>(ply, list, static_cast<std::uint8_t>(i));
-            if (pv_node) pv_close(ply, score);
+            if (pv_node) pv_close(thread, ply, score);
             return score;
         }
-        ++thread.positions_visited;
+        ++control.positions_visited;
 
         const std::int32_t s
-            = quiescence<them>(alpha, beta, static_cast<std::uint8_t>(ply + 1), pv_node);
+            = quiescence<them>(thread, alpha, beta, static_cast<std::uint8_t>(ply + 1), pv_node);
         unmake_move<us>(ply, list, static_cast<std::uint8_t>(i));
         if (control.stop_search == 1) return 0;
 
@@ -100,7 +104,7 @@ std::int32_t quiescence_node(
             if (better<us>(s, own_bound)) {
                 if (reaches<us>(s, other_bound)) return s;
                 own_bound = s;
-                if (pv_node) pv_save(local);
+                if (pv_node) pv_save(thread, local);
                 bound_moved = true;
             }
             best = s;
@@ -109,33 +113,33 @@ std::int32_t quiescence_node(
 
     if (bound_moved && pv_node) {
         if (best == stand_pat)
-            pv_close(ply, stand_pat);
+            pv_close(thread, ply, stand_pat);
         else
-            pv_restore(local);
+            pv_restore(thread, local);
     }
     return best;
 }
 
 } // namespace
 
-std::int32_t quiescence_white(
-    std::int32_t alpha, std::int32_t beta, std::uint8_t ply, std::uint8_t pv_node)
+std::int32_t quiescence_white(Search_thread& thread, std::int32_t alpha, std::int32_t beta,
+    std::uint8_t ply, std::uint8_t pv_node)
 {
-    return quiescence_node<white>(alpha, beta, ply, pv_node);
+    return quiescence_node<white>(thread, alpha, beta, ply, pv_node);
 }
 
-std::int32_t quiescence_black(
-    std::int32_t alpha, std::int32_t beta, std::uint8_t ply, std::uint8_t pv_node)
+std::int32_t quiescence_black(Search_thread& thread, std::int32_t alpha, std::int32_t beta,
+    std::uint8_t ply, std::uint8_t pv_node)
 {
-    return quiescence_node<black>(alpha, beta, ply, pv_node);
+    return quiescence_node<black>(thread, alpha, beta, ply, pv_node);
 }
 
 void delta_prune_white(std::int32_t& stand_pat, std::int32_t alpha)
 {
-    delta_prune<white>(stand_pat, alpha);
+    delta_prune<white>(board_thread().bitboard, stand_pat, alpha);
 }
 
 void delta_prune_black(std::int32_t& stand_pat, std::int32_t beta)
 {
-    delta_prune<black>(stand_pat, beta);
+    delta_prune<black>(board_thread().bitboard, stand_pat, beta);
 }

@@ -24,24 +24,15 @@ void use_search_thread(Search_thread& record) { thread_record = &record; }
 
 Search_thread& main_search_thread() { return main_record; }
 
-void reset_search_control(const Search_limits& limits)
+void begin_search(Search_thread& thread, const Search_limits& limits, int helper)
 {
-    Search_thread& thread = search_thread();
     Search_control& control = thread.search_control;
-    control.poll_count = 0;
-    control.stop_search = 0;
-    control.nodes = 0;
+    control = Search_control {};
     control.null_move_allowed = 1;
-    control.time_max = 0;
-    control.positions_limit = 0;
-    control.helper_nodes_at_start = 0;
-    control.deadline_ms = 0;
-    control.stop_heard = 0;
     control.pondering = limits.ponder ? 1 : 0;
-    control.completed_depth = 0;
+    control.thread_index = helper;
     thread.search_limits = limits;
     thread.search_limits.multipv = std::clamp(limits.multipv, 1, max_root_lines);
-    thread.nodes_root = 0;
     for (int i = 0; i < ply_slots; ++i) thread.path_keys[i] = static_cast<u64>(i);
     thread.path_keys[0] = thread.bitboard.hash_key;
 }

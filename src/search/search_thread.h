@@ -11,7 +11,7 @@
 
 // What tells a capture or a pawn move from the node before, for the tablebase probes: the pawns
 // and the piece count.
-struct Probe_record {
+struct Pawns_and_count {
     u64 pawns;
     int pieces;
 };
@@ -26,13 +26,10 @@ struct Search_thread : Eval_thread {
     // The limits of the running search, its root lines ("MultiPV") clamped to what the root
     // keeps; read where a search or an iteration begins and ends.
     Search_limits search_limits {};
-    u64 nodes_root = 0;
     std::uint8_t best_from = 0;
     std::uint8_t best_to = 0;
     // The keys of the positions on the search path, by ply.
     u64 path_keys[ply_slots] {};
-    // Every position this thread's search steps into, for the node limit and the bench.
-    u64 positions_visited = 0;
     u64 root_hash_key = 0;
     std::int32_t test_eval = 0;
 
@@ -53,10 +50,7 @@ struct Search_thread : Eval_thread {
     Move_list move_lists[ply_slots] {};
     Move_list quiescence_lists[ply_slots] {};
 
-    Probe_record probe_path[ply_slots] {};
-    // The table answers of this thread's search ("tbhits"); the main thread's count starts with
-    // the root's ranking.
-    u64 tbhits = 0;
+    Pawns_and_count path_pawns_and_count[ply_slots] {};
     // A root where the side to move could take the other king is no position of chess: the
     // prober must never see what a search from it reaches.
     bool root_is_legal = false;
@@ -69,7 +63,8 @@ Search_thread& main_search_thread();
 // Makes `record` the calling thread's: a helper's first step.
 void use_search_thread(Search_thread& record);
 
-// The running thread's search, not begun, with these limits: nothing counted, no stop, no poll yet,
-// no limit armed (search/stop_rule.h arms them); the path holds the position on the board at ply 0
-// and small distinct values that no real key will equal above it.
-void reset_search_control(const Search_limits& limits);
+// Where a search begins, on the main thread (`helper` 0) and on the k-th helper alike: the
+// limits kept, nothing counted, no stop, no poll yet, no limit armed (search/stop_rule.h arms
+// them); the path holds the position on the board at ply 0 and small distinct values that no
+// real key will equal above it.
+void begin_search(Search_thread& thread, const Search_limits& limits, int helper);

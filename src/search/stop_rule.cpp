@@ -30,8 +30,7 @@ std::atomic<u64> positions_left { 0 };
 // What is left of the node limit as armed: the budget all threads draw from; 0 for no limit.
 u64 positions_budget(const Search_control& control)
 {
-    Search_thread& thread = search_thread();
-    return control.positions_limit == 0 ? 0 : control.positions_limit - thread.positions_visited;
+    return control.positions_limit == 0 ? 0 : control.positions_limit - control.positions_visited;
 }
 
 [[noreturn]] void quit_during_search()
@@ -41,11 +40,11 @@ u64 positions_budget(const Search_control& control)
 }
 
 // One line of the GUI's, read for the main thread during a search and acted on.
-Heard act_on_line(Search_control& control)
+Heard act_on_line(Search_thread& thread)
 {
-    const Heard heard = hear_line(control.pondering != 0);
+    const Heard heard = hear_line(thread.search_control.pondering != 0);
     if (heard == Heard::quit) quit_during_search();
-    if (heard == Heard::ponderhit) end_pondering(control);
+    if (heard == Heard::ponderhit) end_pondering(thread);
     if (heard == Heard::isready) answer_isready();
     return heard;
 }
@@ -65,51 +64,50 @@ void poll_again_in_helper_interval(Search_control& control)
     control.poll_count = polls_skipped + 1 - helper_poll_interval;
 }
 
-void hear_main_thread(Search_control& control)
+void hear_main_thread(Search_thread& thread)
 {
-    Search_thread& thread = search_thread();
+    Search_control& control = thread.search_control;
     if (helpers_told_to_stop()) control.stop_search = 1;
-    if (control.positions_limit == 0 && positions_budget_open()) take_positions_portion(control);
-    publish_helper_counts(control.helper,
-        control.helper_nodes_before + thread.nodes_root + control.nodes, thread.positions_visited,
-        thread.tbhits);
+    if (control.positions_limit == 0 && positions_budget_open()) take_positions_portion(thread);
+    publish_helper_counts(
+        control.thread_index, control.total_nodes(), control.positions_visited, control.tbhits);
     poll_again_in_helper_interval(control);
 }
 
 } // namespace
 
-void arm_limits(Search_control& control, std::int64_t start_ms)
+void arm_limits(Search_thread& thread, std::int64_t start_ms)
 {
-    Search_thread& thread = search_thread();
+    Search_control& control = thread.search_control;
     const Search_limits& limits = thread.search_limits;
     control.time_max = iteration_cut_factor * limits.time_limit;
     control.deadline_ms = limits.hard_limit < 0
         ? 0
         : std::max<std::int64_t>(1, start_ms + std::llround(limits.hard_limit * 1000));
     // A count that would run past the counter's range is no limit at all.
-    const bool room = limits.positions < ~u64 { 0 } - thread.positions_visited;
-    control.positions_limit
-        = limits.positions != 0 && room ? thread.positions_visited + limits.positions : 0;
+    const u64 visited = control.positions_visited;
+    const bool room = limits.positions < ~u64 { 0 } - visited;
+    control.positions_limit = limits.positions != 0 && room ? visited + limits.positions : 0;
 }
 
-void end_pondering(Search_control& control)
+void end_pondering(Search_thread& thread)
 {
-    Search_thread& thread = search_thread();
+    Search_control& control = thread.search_control;
     control.pondering = 0;
     const std::int64_t now = clock_ms();
     time_start = now;
-    arm_limits(control, now);
-    if (helpers_searching()) share_positions_limit(control);
+    arm_limits(thread, now);
+    if (helpers_searching()) share_positions_limit(thread);
     if (control.completed_depth >= thread.search_limits.depth_limit) control.stop_search = 1;
 }
 
-void share_positions_limit(Search_control& control)
+void share_positions_limit(Search_thread& thread)
 {
-    Search_thread& thread = search_thread();
+    Search_control& control = thread.search_control;
     open_positions_budget(positions_budget(control));
     if (control.positions_limit == 0) return;
-    control.positions_limit = thread.positions_visited;
-    take_positions_portion(control);
+    control.positions_limit = control.positions_visited;
+    take_positions_portion(thread);
 }
 
 void open_positions_budget(u64 positions)
@@ -120,7 +118,7 @@ void open_positions_budget(u64 positions)
 
 bool positions_budget_open() { return budget_open.load(std::memory_order_acquire); }
 
-u64 draw_positions()
+u64 portion_of_budget()
 {
     u64 seen = positions_left.load(std::memory_order_relaxed);
     // Portions shrink with what is left, so that no thread holds much of it when the end nears.
@@ -133,10 +131,10 @@ u64 draw_positions()
     }
 }
 
-void take_positions_portion(Search_control& control)
+void take_positions_portion(Search_thread& thread)
 {
-    Search_thread& thread = search_thread();
-    const u64 portion = draw_positions();
+    Search_control& control = thread.search_control;
+    const u64 portion = portion_of_budget();
     if (portion == 0) {
         control.stop_search = 1;
         return;
@@ -144,31 +142,32 @@ void take_positions_portion(Search_control& control)
     // A portion extends the limit just passed rather than starting where the count stands, so
     // that the step past each portion is paid from the next one, not added to the total.
     const u64 from
-        = control.positions_limit == 0 ? thread.positions_visited : control.positions_limit;
+        = control.positions_limit == 0 ? control.positions_visited : control.positions_limit;
     control.positions_limit = from + portion;
 }
 
-void reach_positions_limit(Search_control& control)
+void reach_positions_limit(Search_thread& thread)
 {
-    if (control.helper == 0 && !helpers_searching())
-        control.stop_search = 1;
+    if (thread.search_control.is_main_thread() && !helpers_searching())
+        thread.search_control.stop_search = 1;
     else
-        take_positions_portion(control);
+        take_positions_portion(thread);
 }
 
-void start_helper_polls(Search_control& control)
+void start_helper_polls(Search_thread& thread)
 {
-    if (positions_budget_open()) take_positions_portion(control);
-    poll_again_in_helper_interval(control);
+    if (positions_budget_open()) take_positions_portion(thread);
+    poll_again_in_helper_interval(thread.search_control);
 }
 
-void look_at_input_and_clock(Search_control& control)
+void look_at_input_and_clock(Search_thread& thread)
 {
-    if (control.helper != 0) {
-        hear_main_thread(control);
+    Search_control& control = thread.search_control;
+    if (!control.is_main_thread()) {
+        hear_main_thread(thread);
         return;
     }
-    if (input_available() != 0 && act_on_line(control) == Heard::stop) {
+    if (input_available() != 0 && act_on_line(thread) == Heard::stop) {
         control.stop_search = 1;
         control.stop_heard = 1;
     }
@@ -176,31 +175,32 @@ void look_at_input_and_clock(Search_control& control)
     control.poll_count = 1;
 }
 
-void wait_for_stop(Search_control& control)
+void wait_for_stop(Search_thread& thread)
 {
-    Search_thread& thread = search_thread();
+    Search_control& control = thread.search_control;
     // A stop of the search's own (its node limit) is no answer to the GUI: analysis waits on.
     while (control.stop_heard == 0 && (thread.search_limits.infinite || control.pondering != 0))
-        if (act_on_line(control) == Heard::stop) control.stop_heard = control.stop_search = 1;
+        if (act_on_line(thread) == Heard::stop) control.stop_heard = control.stop_search = 1;
 }
 
-void wait_out_thinking_time(Search_control& control)
+void wait_out_thinking_time(Search_thread& thread)
 {
-    const double seconds = search_thread().search_limits.thinking_time;
+    Search_control& control = thread.search_control;
+    const double seconds = thread.search_limits.thinking_time;
     if (seconds == no_time_limit) return;
     const auto until = time_start + static_cast<std::int64_t>(seconds * 1000);
     while (control.stop_heard == 0 && clock_ms() < until) {
         if (input_available() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        else if (act_on_line(control) == Heard::stop)
+        else if (act_on_line(thread) == Heard::stop)
             control.stop_heard = control.stop_search = 1;
     }
 }
 
 u64 helper_nodes_in_iteration(const Search_control& control)
 {
-    if (control.helper != 0 || !helpers_searching()) return 0;
+    if (!control.is_main_thread() || !helpers_searching()) return 0;
     return helper_nodes() - control.helper_nodes_at_start;
 }
 
-u64 tbhits_of_search() { return main_search_thread().tbhits + helper_tbhits(); }
+u64 tbhits_of_search() { return main_search_thread().search_control.tbhits + helper_tbhits(); }

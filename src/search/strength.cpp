@@ -26,8 +26,7 @@ std::mt19937_64 random_source { std::random_device {}() };
 // The line's score for the side to move.
 double own_score(const PV_line& line)
 {
-    Board& bitboard = board_thread().bitboard;
-    return static_cast<double>(score_for(bitboard.colour_move, line.score_move));
+    return static_cast<double>(score_for(board_thread().bitboard.colour_move, line.score_move));
 }
 
 double uniform(double high)
@@ -91,8 +90,7 @@ template <Colour us> Move glance_move()
 
 Move glance_move()
 {
-    return board_thread().bitboard.colour_move == white ? glance_move<white>()
-                                                        : glance_move<black>();
+    return with_side_to_move(board_thread().bitboard, [](auto us) { return glance_move<us>(); });
 }
 
 // Whether the side to move has a legal move.
@@ -120,8 +118,8 @@ template <Colour us> Move mate_in_one()
     for (int i = 0; i < list.move_count; ++i) {
         const auto index = static_cast<std::uint8_t>(i);
         make_move<us>(0, list, index);
-        const bool mates = king_attacked<us>() == 0 && king_attacked<them>() != 0
-            && !has_legal_move<them>();
+        const bool mates
+            = king_attacked<us>() == 0 && king_attacked<them>() != 0 && !has_legal_move<them>();
         unmake_move<us>(0, list, index);
         if (mates) return list.move[i];
     }
@@ -130,8 +128,7 @@ template <Colour us> Move mate_in_one()
 
 Move mate_in_one()
 {
-    return board_thread().bitboard.colour_move == white ? mate_in_one<white>()
-                                                        : mate_in_one<black>();
+    return with_side_to_move(board_thread().bitboard, [](auto us) { return mate_in_one<us>(); });
 }
 
 // Among the remembered lines, by a draw weighted down as a line's score falls below the best.
@@ -184,8 +181,9 @@ void choose_weaker_line(int elo)
     if (at_a_glance) {
         play_alone(glance_move());
     } else {
-        pv_restore(completed_lines[considered_line(level)]);
-        note_best_move(search_thread().PV_best_point.pv_move[0]);
+        Search_thread& thread = search_thread();
+        pv_restore(thread, completed_lines[considered_line(level)]);
+        note_best_move(thread.PV_best_point.pv_move[0]);
     }
     completed_count = 0;
 }

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/game_history.h"
 #include "board/side.h"
 #include "hash/hash.h"
 #include "movegen/check.h"
 #include "movegen/generate.h"
 #include "search/memory.h"
 #include "search/search_thread.h"
-#include "tablebase/fifty_move_clock.h"
 #include "tablebase/syzygy.h"
 
 namespace {
@@ -20,36 +20,33 @@ namespace {
 // The tables' score for the root (the side to move's view), no_score when they did not rank it.
 std::int32_t root_table_score = no_score;
 
-bool other_king_attacked()
+bool other_king_attacked(const Board& bitboard)
 {
-    Board& bitboard = board_thread().bitboard;
-    return bitboard.colour_move == white ? king_attacked<black>() != 0
-                                         : king_attacked<white>() != 0;
+    return with_side_to_move(bitboard, [](auto us) { return king_attacked<opposite(us)>() != 0; });
 }
 
-Probe_record record_of_board()
+Pawns_and_count pawns_and_count_of(const Board& bitboard)
 {
-    Board& bitboard = board_thread().bitboard;
     return { bitboard.white_piece[pawn] | bitboard.black_piece[pawn],
         std::popcount(bitboard.all_piece) };
 }
 
-bool has_castling_rights()
+bool has_castling_rights(const Board& bitboard)
 {
-    Board& bitboard = board_thread().bitboard;
     return (bitboard.castling_Q | bitboard.castling_K | bitboard.castling_q | bitboard.castling_k)
         != 0;
 }
 
 // A node worth a probe: reached by a capture or a pawn move (the tables know no fifty-move
 // count), few enough pieces, deep enough when it has as many as the largest table.
-bool probe_wanted(const Probe_record& here, const Probe_record& parent, std::uint8_t rem)
+bool probe_wanted(const Board& bitboard, const Pawns_and_count& here, const Pawns_and_count& parent,
+    std::uint8_t rem)
 {
     if (here.pawns == parent.pawns && here.pieces == parent.pieces) return false;
     const int cardinality = tablebase_cardinality();
     if (here.pieces > cardinality) return false;
     if (here.pieces == cardinality && rem < tablebase_settings.probe_depth) return false;
-    return !has_castling_rights();
+    return !has_castling_rights(bitboard);
 }
 
 struct Table_score {
@@ -76,18 +73,19 @@ bool ends_node(const Table_score& t, std::int32_t score, std::int32_t alpha, std
 }
 
 template <Colour us>
-std::int32_t tablebase_score(Search_control& control, std::int32_t alpha, std::int32_t beta,
+std::int32_t tablebase_score(Search_thread& thread, std::int32_t alpha, std::int32_t beta,
     std::uint8_t ply, std::uint8_t rem, u64 node_key, std::uint8_t pv_node)
 {
-    Search_thread& thread = search_thread();
-    Board& bitboard = thread.bitboard;
-    const Probe_record here = record_of_board();
-    thread.probe_path[ply] = here;
-    if (!thread.root_is_legal || !probe_wanted(here, thread.probe_path[ply - 1], rem))
+    Search_control& control = thread.search_control;
+    const Board& bitboard = thread.bitboard;
+    const Pawns_and_count here = pawns_and_count_of(bitboard);
+    thread.path_pawns_and_count[ply] = here;
+    if (!thread.root_is_legal
+        || !probe_wanted(bitboard, here, thread.path_pawns_and_count[ply - 1], rem))
         return no_score;
     const int wdl = syzygy_probe_wdl(bitboard);
     if (wdl == wdl_failed) return no_score;
-    ++thread.tbhits;
+    ++control.tbhits;
 
     const Table_score t = table_score(wdl, ply);
     const std::int32_t score = Side<us>::sign * t.own;
@@ -98,7 +96,7 @@ std::int32_t tablebase_score(Search_control& control, std::int32_t alpha, std::i
         hash_table.save_best_hash_score(
             hash_table.entry_index(node_key), depth, Hash::key_check(node_key), score, t.type);
     }
-    if (pv_node) pv_close(ply, score);
+    if (pv_node) pv_close(thread, ply, score);
     return score;
 }
 
@@ -169,33 +167,30 @@ void say_root_result(int best, std::size_t kept, std::size_t wanted)
 
 } // namespace
 
-Search_limits with_tablebase_root_moves(const Search_limits& limits)
+void keep_tablebase_root_moves(Search_thread& thread)
 {
-    Search_thread& thread = search_thread();
-    Board& bitboard = thread.bitboard;
-    thread.tbhits = 0;
+    const Board& bitboard = thread.bitboard;
     root_table_score = no_score;
-    if (!tablebases_in_search || has_castling_rights() || other_king_attacked()
+    if (!tablebases_in_search || has_castling_rights(bitboard) || other_king_attacked(bitboard)
         || std::popcount(bitboard.all_piece) > tablebase_cardinality())
-        return limits;
+        return;
     const std::vector<Root_rank> ranks
         = syzygy_rank_root(bitboard, fifty_move_clock, tablebase_settings.rule50);
-    if (ranks.empty()) return limits;
-    thread.tbhits += ranks.size();
+    if (ranks.empty()) return;
+    thread.search_control.tbhits += ranks.size();
 
-    const std::vector<Ranked_move> wanted = wanted_moves(ranks, limits.searchmoves);
-    if (wanted.empty()) return limits;
+    std::vector<Move>& searchmoves = thread.search_limits.searchmoves;
+    const std::vector<Ranked_move> wanted = wanted_moves(ranks, searchmoves);
+    if (wanted.empty()) return;
     const int best
         = std::max_element(wanted.begin(), wanted.end(), [](const auto& a, const auto& b) {
               return a.rank < b.rank;
           })->rank;
-    Search_limits kept = limits;
-    kept.searchmoves.clear();
+    searchmoves.clear();
     for (const Ranked_move& m : wanted)
-        if (m.rank == best) kept.searchmoves.push_back(m.move);
-    say_root_result(best, kept.searchmoves.size(), wanted.size());
+        if (m.rank == best) searchmoves.push_back(m.move);
+    say_root_result(best, searchmoves.size(), wanted.size());
     root_table_score = table_score(wdl_of_rank(best), 0).own;
-    return kept;
 }
 
 std::int64_t root_score_to_report(std::int64_t own_score)
@@ -204,22 +199,21 @@ std::int64_t root_score_to_report(std::int64_t own_score)
     return root_table_score == no_score || mate ? own_score : root_table_score;
 }
 
-void note_tablebase_root()
+void note_tablebase_root(Search_thread& thread)
 {
-    Search_thread& thread = search_thread();
     if (!tablebases_in_search) return;
-    thread.probe_path[0] = record_of_board();
-    thread.root_is_legal = !other_king_attacked();
+    thread.path_pawns_and_count[0] = pawns_and_count_of(thread.bitboard);
+    thread.root_is_legal = !other_king_attacked(thread.bitboard);
 }
 
-std::int32_t tablebase_score_white(Search_control& control, std::int32_t alpha, std::int32_t beta,
+std::int32_t tablebase_score_white(Search_thread& thread, std::int32_t alpha, std::int32_t beta,
     std::uint8_t ply, std::uint8_t rem, u64 node_key, std::uint8_t pv_node)
 {
-    return tablebase_score<white>(control, alpha, beta, ply, rem, node_key, pv_node);
+    return tablebase_score<white>(thread, alpha, beta, ply, rem, node_key, pv_node);
 }
 
-std::int32_t tablebase_score_black(Search_control& control, std::int32_t alpha, std::int32_t beta,
+std::int32_t tablebase_score_black(Search_thread& thread, std::int32_t alpha, std::int32_t beta,
     std::uint8_t ply, std::uint8_t rem, u64 node_key, std::uint8_t pv_node)
 {
-    return tablebase_score<black>(control, alpha, beta, ply, rem, node_key, pv_node);
+    return tablebase_score<black>(thread, alpha, beta, ply, rem, node_key, pv_node);
 }

@@ -90,7 +90,7 @@ std::vector<Move> moves_named(const std::vector<std::string>& words)
 // the hard limit, a share of the clock alone, since the increment arrives only after the move.
 void allot_from_clock(Search_limits& limits, double overhead)
 {
-    Board& bitboard = board_thread().bitboard;
+    const Board& bitboard = board_thread().bitboard;
     int moves_left = 60 - history_count / 2;
     if (moves_left < 20) moves_left = 20;
     const bool white_to_move = bitboard.colour_move == white;

@@ -4,14 +4,12 @@
 #include <cstring>
 
 #include "board/board.h"
+#include "board/game_history.h"
 #include "board/keys.h"
 #include "board/make_move.h"
+#include "board/side.h"
 #include "movegen/generate.h"
-#include "tablebase/fifty_move_clock.h"
 #include "uci/options.h"
-
-u64 history_keys[history_size];
-std::uint16_t history_count;
 
 namespace {
 
@@ -49,21 +47,6 @@ bool is_promotion_to(Move m, int promoted)
 {
     const int kind = move_kind(m);
     return is_promotion(kind) && promoted_type(kind) == promoted;
-}
-
-// When the game is longer than the array, the oldest key leaves so that the current position
-// stays at the last index and the most recent positions stay in order below it.
-void record_key(int moves_played)
-{
-    Board& bitboard = board_thread().bitboard;
-    if (moves_played < history_size) {
-        history_keys[moves_played] = bitboard.hash_key;
-        history_count = static_cast<std::uint16_t>(moves_played);
-        return;
-    }
-    std::memmove(history_keys, history_keys + 1, (history_size - 1) * sizeof(u64));
-    history_keys[history_size - 1] = bitboard.hash_key;
-    history_count = history_size - 1;
 }
 
 // The square the text of a move names last: the rook's for castling read as the king taking it.
@@ -104,53 +87,42 @@ int find_move(const Move_list& list, const std::string& text)
     return found + offset;
 }
 
-void text_to_move(const std::string& text)
+Move text_to_move(const std::string& text)
 {
-    Board& bitboard = board_thread().bitboard;
     Move_list list;
     generate_all_moves(list);
     const int found = find_move(list, text);
-    if (found == no_move_found) return warn_moves_error();
+    if (found == no_move_found) {
+        warn_moves_error();
+        return no_move;
+    }
     const auto index = static_cast<std::uint8_t>(found);
-    count_move_on_fifty_move_clock(list.move[index]);
-    if (bitboard.colour_move == white)
-        make_move_white(0, list, index);
-    else
-        make_move_black(0, list, index);
-}
-
-void reset_game_history()
-{
-    Board& bitboard = board_thread().bitboard;
-    for (int i = 0; i < history_size; ++i) history_keys[i] = static_cast<u64>(i);
-    history_keys[0] = bitboard.hash_key;
-    history_count = 0;
+    with_side_to_move(board_thread().bitboard, [&](auto us) { make_move<us>(0, list, index); });
+    return list.move[index];
 }
 
 void parse_position(const std::string& line)
 {
     const bool has_fen = line.compare(0, 12, "position fen") == 0;
-    fen_to_bitboard(has_fen ? line : std::string(start_fen_text), engine_options.chess960);
+    const int half_moves
+        = fen_to_bitboard(has_fen ? line : std::string(start_fen_text), engine_options.chess960);
 
     compute_hash_key();
-    reset_game_history();
-    start_fifty_move_clock(line);
+    reset_game_history(half_moves);
 
     const std::size_t moves = line.find("moves");
     if (moves == std::string::npos) return;
 
     // Moves are separated by exactly one blank; a fifth character that is not a blank belongs
     // to the move (the promotion letter).
-    int played = 0;
     for (std::size_t i = moves + 6; i + 3 < line.size(); i += 5) {
         std::string text = line.substr(i, 4);
         if (i + 4 < line.size() && line[i + 4] != ' ') {
             text += line[i + 4];
             ++i;
         }
-        text_to_move(text);
-        ++played;
+        const Move move = text_to_move(text);
         compute_hash_key();
-        record_key(played);
+        record_game_move(move, board_thread().bitboard.hash_key);
     }
 }

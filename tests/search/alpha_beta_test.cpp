@@ -22,8 +22,8 @@ std::int32_t node(std::int32_t alpha, std::int32_t beta, int depth_max, int ply,
     int in_check = 0, int last_kind = quiet, int null_done = 0)
 {
     Search_thread& thread = search_thread();
-    return alpha_beta<us>(thread.search_control, alpha, beta, depth_max, ply, last_kind, pv_node,
-        in_check, null_done);
+    return alpha_beta<us>(
+        thread, alpha, beta, depth_max, ply, last_kind, pv_node, in_check, null_done);
 }
 
 // The node's key stands in path_keys as its parent would have put it.
@@ -91,7 +91,7 @@ TEST(MoveOrder, AFirstCaptureThatDoesNotCutOffLeavesTheOrderOfOneOrdering)
             Move_list expected {};
             generate_all_moves(expected);
             sort_captures(expected);
-            apply_killers(ply, expected, 1);
+            apply_killers(thread, ply, expected, 1);
 
             node<us>(-inf, inf, ply + 4, ply, 0);
             const Move_list& searched = thread.move_lists[ply];
@@ -132,13 +132,13 @@ TEST(Repetition, PathDeepAndGameHistoryNearTheRoot)
     for (const auto& t : cases) {
         const u64 saved = thread.path_keys[t.ply];
         thread.path_keys[t.ply] = t.key;
-        EXPECT_EQ(is_repetition(static_cast<std::uint8_t>(t.ply)), t.repeats)
+        EXPECT_EQ(is_repetition(thread, static_cast<std::uint8_t>(t.ply)), t.repeats)
             << "ply " << t.ply << " key " << t.key;
         thread.path_keys[t.ply] = saved;
     }
     // Early in a game the history below index 0 is never read.
     history_count = 0;
-    EXPECT_FALSE(is_repetition(3));
+    EXPECT_FALSE(is_repetition(thread, 3));
 }
 
 TEST(Repetition, ARepeatedPositionInTheTreeScoresADraw)
@@ -167,13 +167,13 @@ TEST(Stop, EveryNodeReturnsAtOnceWithoutMovingOrStoring)
         prepare(fen);
         thread.search_control.stop_search = 1;
         thread.search_control.poll_count = 8;
-        const u64 positions_before = thread.positions_visited;
+        const u64 positions_before = thread.search_control.positions_visited;
         test_support::with_side_to_move([&](auto us) {
             EXPECT_EQ(node<us>(-inf, inf, 4, 1, 1), 0) << fen;
             EXPECT_EQ(node<us>(-inf, inf, 1, 1, 0), 0) << fen;
-            EXPECT_EQ(quiescence<us>(-inf, inf, 1, 1), 0) << fen;
+            EXPECT_EQ(quiescence<us>(thread, -inf, inf, 1, 1), 0) << fen;
         });
-        EXPECT_EQ(thread.positions_visited, positions_before)
+        EXPECT_EQ(thread.search_control.positions_visited, positions_before)
             << fen << ": a move was made after the stop";
         EXPECT_EQ(thread.search_control.poll_count, 8) << fen << ": polled after the stop";
         for (u64 i = 0; i <= hash_table.hash_mask; ++i) {
@@ -191,8 +191,8 @@ std::int32_t null_move(std::int32_t alpha, std::int32_t beta, int depth_max, int
     Search_thread& thread = search_thread();
     Board& bitboard = thread.bitboard;
     const auto step = us == white ? null_move_white : null_move_black;
-    return step(thread.search_control, alpha, beta, depth_max, ply, last_kind, pv_node, in_check,
-        null_done, bitboard.hash_key);
+    return step(thread, alpha, beta, depth_max, ply, last_kind, pv_node, in_check, null_done,
+        bitboard.hash_key);
 }
 
 // White is a queen up and can afford to pass.
@@ -223,7 +223,7 @@ TEST(NullMove, TriedOnlyWhereAllowed)
             thread.search_control.null_move_allowed = static_cast<std::uint8_t>(t.allowed);
             const std::int32_t s = null_move<us>(us == white ? -inf : -100, us == white ? 100 : inf,
                 t.depth_max, t.ply, t.last_kind, t.pv_node, t.in_check, t.null_done);
-            EXPECT_EQ(thread.positions_visited != 0, t.tried) << t.why;
+            EXPECT_EQ(thread.search_control.positions_visited != 0, t.tried) << t.why;
             if (!t.tried) {
                 EXPECT_EQ(s, no_score) << t.why;
             }
@@ -262,7 +262,7 @@ TEST(NullMove, PassRestoresTheBoardButNotTheMovesCounted)
         const std::int32_t s
             = us == white ? null_move<us>(-50, -49, 7, 2) : null_move<us>(49, 50, 7, 2);
         EXPECT_EQ(s, us == white ? -49 : 49) << "the pass holds the other bound";
-        EXPECT_NE(thread.positions_visited, 0u);
+        EXPECT_NE(thread.search_control.positions_visited, 0u);
         EXPECT_EQ(thread.search_control.nodes, 1234u) << "moves made under a pass are not counted";
         EXPECT_TRUE(test_support::same_board(before));
     });

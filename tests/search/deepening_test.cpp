@@ -119,7 +119,7 @@ TEST_F(Deepening, ANoMoveRootScoresMateOrStalemateWithAnEmptyLine)
     ASSERT_EQ(iterations(mated).size(), 1u) << "the mate score ends the search after depth 1";
     EXPECT_EQ(thread.PV_best_point.score_move, 1000000);
     EXPECT_EQ(thread.PV_best_point.pv_length, 0);
-    EXPECT_EQ(thread.nodes_root, 0u);
+    EXPECT_EQ(thread.search_control.nodes_root, 0u);
 
     const std::string stalemate
         = run({ "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go depth 3" });
@@ -175,7 +175,7 @@ TEST_F(Deepening, AStopDuringTheFirstRootMoveKeepsThePreviousLine)
         list = {};
         generate_all_moves(list);
         const Move previous = list.move[list.move_count - 1];
-        pv_close(0, -777);
+        pv_close(thread, 0, -777);
         thread.PV_best_point.pv_move[0] = previous;
         thread.PV_best_point.pv_length = 1;
         thread.best_from = static_cast<std::uint8_t>(move_from(previous));
@@ -221,7 +221,7 @@ TEST_F(Deepening, RootMarksIllegalMovesAndCountsOnlyLegalOnes)
         else
             EXPECT_GT(list.sort_key[i], -1000000) << move_text(list.move[i]).c_str();
     }
-    EXPECT_EQ(thread.nodes_root, legal);
+    EXPECT_EQ(thread.search_control.nodes_root, legal);
     EXPECT_GT(legal, 0u);
 }
 
@@ -252,19 +252,17 @@ TEST(ArmLimits, CountFromTheStartAndNeverWrapTheNodeCounter)
         { 1.0, 2.5, 1000, ~u64 { 0 } - 1001, 15.0, 12500, ~u64 { 0 } - 1 },
     };
     Search_control& control = thread.search_control;
-    const u64 saved = thread.positions_visited;
     for (const auto& c : cases) {
         thread.search_limits = {};
         thread.search_limits.time_limit = c.time_limit;
         thread.search_limits.hard_limit = c.hard_limit;
         thread.search_limits.positions = c.positions;
-        thread.positions_visited = c.visited;
-        arm_limits(control, 10000);
+        control.positions_visited = c.visited;
+        arm_limits(thread, 10000);
         EXPECT_EQ(control.time_max, c.time_max) << c.visited;
         EXPECT_EQ(control.deadline_ms, c.deadline_ms) << c.hard_limit;
         EXPECT_EQ(control.positions_limit, c.positions_limit) << c.visited;
     }
-    thread.positions_visited = saved;
     thread.search_limits = {};
 }
 

@@ -37,7 +37,7 @@ TEST(SaveKiller, KeepsTheNewestTwoWithoutDuplicates)
         thread.killer_1[9] = t.first;
         thread.killer_2[9] = t.second;
         const Move_list list = list_of({ a, t.saved }, 0);
-        save_killer(list, 1, 9);
+        save_killer(thread, list, 1, 9);
         EXPECT_EQ(thread.killer_1[9], t.want_first);
         EXPECT_EQ(thread.killer_2[9], t.want_second);
     }
@@ -51,13 +51,13 @@ TEST(ApplyKillers, PlacesTheKillersOfThePlyAtTheGivenPosition)
     thread.killer_1[4] = m4;
     thread.killer_2[4] = m5;
     Move_list at_front = list_of({ m0, m1, m2, m3, m4, m5 }, 0);
-    apply_killers(4, at_front, 0);
+    apply_killers(thread, 4, at_front, 0);
     EXPECT_EQ(at_front.move[0], m4);
     EXPECT_EQ(at_front.move[1], m5);
     EXPECT_EQ(at_front.move[2], m0);
 
     Move_list after_capture = list_of({ m0, m1, m2, m3, m4, m5 }, 1);
-    apply_killers(4, after_capture, 1);
+    apply_killers(thread, 4, after_capture, 1);
     EXPECT_EQ(after_capture.move[0], m0);
     EXPECT_EQ(after_capture.move[1], m4);
     EXPECT_EQ(after_capture.move[2], m5);
@@ -65,7 +65,7 @@ TEST(ApplyKillers, PlacesTheKillersOfThePlyAtTheGivenPosition)
     // Killers of another ply are not used.
     Move_list other_ply = list_of({ m0, m1, m2, m3, m4, m5 }, 0);
     thread.killer_1[5] = thread.killer_2[5] = no_move;
-    apply_killers(5, other_ply, 0);
+    apply_killers(thread, 5, other_ply, 0);
     EXPECT_EQ(other_ply.move[0], m0);
     EXPECT_EQ(other_ply.move[4], m4);
 }
@@ -75,13 +75,13 @@ TEST(PrincipalVariation, CloseTakesThePathUpToThePly)
     Search_thread& thread = search_thread();
     for (int k = 0; k < 6; ++k) thread.current_line.pv_move[k] = quiet_move(k, k + 8);
     thread.PV_best_point.pv_move[0] = quiet_move(40, 48);
-    pv_close(0, -250);
+    pv_close(thread, 0, -250);
     EXPECT_EQ(thread.PV_best_point.pv_length, 0);
     EXPECT_EQ(thread.PV_best_point.score_move, -250);
     EXPECT_EQ(thread.PV_best_point.pv_move[0], quiet_move(40, 48))
         << "an empty line copies nothing";
 
-    pv_close(4, 993000);
+    pv_close(thread, 4, 993000);
     EXPECT_EQ(thread.PV_best_point.pv_length, 4);
     EXPECT_EQ(thread.PV_best_point.score_move, 993000);
     for (int k = 0; k < 4; ++k)
@@ -98,16 +98,16 @@ TEST(PrincipalVariation, SaveAndRestoreCopyTheLineUpToItsLength)
 
     PV_line local {};
     local.pv_move[3] = quiet_move(50, 58);
-    pv_save(local);
+    pv_save(thread, local);
     EXPECT_EQ(local.pv_length, 3);
     EXPECT_EQ(local.score_move, 42);
     EXPECT_EQ(local.pv_move[2], quiet_move(2, 18));
     EXPECT_EQ(local.pv_move[3], quiet_move(50, 58)) << "entries past the length are not copied";
 
     // A deeper subtree overwrites the best line; restoring brings the saved one back.
-    pv_close(0, 7);
+    pv_close(thread, 0, 7);
     thread.PV_best_point.pv_move[0] = quiet_move(60, 52);
-    pv_restore(local);
+    pv_restore(thread, local);
     EXPECT_EQ(thread.PV_best_point.pv_length, 3);
     EXPECT_EQ(thread.PV_best_point.score_move, 42);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(thread.PV_best_point.pv_move[k], quiet_move(k, k + 16));

@@ -51,7 +51,7 @@ TEST(DeltaPruning, DropsHopelessVictimsBeforeGeneration)
             prepare(fen);
             const u64 white_set = bitboard.all_white_piece, black_set = bitboard.all_black_piece;
             const Window w = short_by(us, static_score(), t.shortfall);
-            quiescence<us>(w.alpha, w.beta, 7, 0);
+            quiescence<us>(thread, w.alpha, w.beta, 7, 0);
             EXPECT_EQ(victims(thread.quiescence_lists[7]), t.victims);
             EXPECT_EQ(bitboard.all_white_piece, white_set);
             EXPECT_EQ(bitboard.all_black_piece, black_set);
@@ -65,13 +65,14 @@ TEST(DeltaPruning, MovesTheStandPatWhenNoCaptureHelps)
         std::int32_t shortfall, moved_by;
     };
     const Case cases[] = { { 160, 0 }, { 161, 160 }, { 701, 160 } };
+    Search_thread& thread = search_thread();
     for_both_sides(start, [&](auto us, const std::string& fen) {
         for (const auto& t : cases) {
             prepare(fen);
             const std::int32_t stand_pat = static_score();
             const Window w = short_by(us, stand_pat, t.shortfall);
             const int sign = us == white ? 1 : -1;
-            EXPECT_EQ(quiescence<us>(w.alpha, w.beta, 3, 0), stand_pat + sign * t.moved_by)
+            EXPECT_EQ(quiescence<us>(thread, w.alpha, w.beta, 3, 0), stand_pat + sign * t.moved_by)
                 << "shortfall " << t.shortfall;
         }
     });
@@ -86,7 +87,7 @@ TEST(Quiescence, StandPatAtTheOtherBoundReturnsWithoutGenerating)
         thread.quiescence_lists[4].capture_count = 77;
         const Window w = us == white ? Window { stand_pat - 1, stand_pat }
                                      : Window { stand_pat, stand_pat + 1 };
-        EXPECT_EQ(quiescence<us>(w.alpha, w.beta, 4, 0), stand_pat);
+        EXPECT_EQ(quiescence<us>(thread, w.alpha, w.beta, 4, 0), stand_pat);
         EXPECT_EQ(thread.quiescence_lists[4].capture_count, 77);
     });
 }
@@ -99,8 +100,8 @@ TEST(Quiescence, TakingTheKingScoresAMateAtThatPly)
     for_both_sides(fen, [&](auto us, const std::string& position) {
         prepare(position);
         const std::int32_t want = us == white ? 993000 : -993000;
-        EXPECT_EQ(quiescence<us>(-infinite_score, infinite_score, 7, 0), want);
-        EXPECT_EQ(quiescence<us>(-infinite_score, infinite_score, 7, 1), want);
+        EXPECT_EQ(quiescence<us>(thread, -infinite_score, infinite_score, 7, 0), want);
+        EXPECT_EQ(quiescence<us>(thread, -infinite_score, infinite_score, 7, 1), want);
         EXPECT_EQ(thread.PV_best_point.pv_length, 7) << "the line ends before the king capture";
         EXPECT_EQ(thread.PV_best_point.score_move, want);
     });
@@ -112,8 +113,8 @@ TEST(Quiescence, AStandPatThatStaysBestEndsThePrincipalVariation)
     for_both_sides(start, [&](auto us, const std::string& fen) {
         prepare(fen);
         const std::int32_t stand_pat = static_score();
-        pv_close(0, 12345);
-        EXPECT_EQ(quiescence<us>(-infinite_score, infinite_score, 5, 1), stand_pat);
+        pv_close(thread, 0, 12345);
+        EXPECT_EQ(quiescence<us>(thread, -infinite_score, infinite_score, 5, 1), stand_pat);
         EXPECT_EQ(thread.PV_best_point.pv_length, 5);
         EXPECT_EQ(thread.PV_best_point.score_move, stand_pat);
     });
@@ -125,7 +126,7 @@ TEST(Quiescence, CapturesAreSearchedToAQuietScore)
     // White wins the undefended knight; Black's best reply leaves it a knight up.
     prepare("4k3/8/8/3n4/8/8/8/3QK3 w - - 0 1");
     const std::int32_t before = static_score();
-    const std::int32_t score = quiescence_white(-infinite_score, infinite_score, 2, 1);
+    const std::int32_t score = quiescence_white(thread, -infinite_score, infinite_score, 2, 1);
     EXPECT_GT(score, before + 300);
     EXPECT_EQ(thread.PV_best_point.pv_length, 3) << "the capture, then the quiet position";
     EXPECT_EQ(move_to(thread.PV_best_point.pv_move[2]), 35);
@@ -136,12 +137,14 @@ TEST(PlyBound, QuiescenceAtTheLastPlyScoresThePositionAsItStands)
     Search_thread& thread = search_thread();
     prepare("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     const std::int32_t stand_pat = static_score();
-    EXPECT_EQ(quiescence_white(-infinite_score, infinite_score, max_ply, 1), stand_pat);
+    EXPECT_EQ(quiescence_white(thread, -infinite_score, infinite_score, max_ply, 1), stand_pat);
     EXPECT_EQ(thread.PV_best_point.pv_length, max_ply);
     // Capture chains started just short of the bound run into it without passing it.
     for (int ply = 90; ply < max_ply; ++ply) {
-        quiescence_white(-infinite_score, infinite_score, static_cast<std::uint8_t>(ply), 1);
-        quiescence_black(-infinite_score, infinite_score, static_cast<std::uint8_t>(ply), 0);
+        quiescence_white(
+            thread, -infinite_score, infinite_score, static_cast<std::uint8_t>(ply), 1);
+        quiescence_black(
+            thread, -infinite_score, infinite_score, static_cast<std::uint8_t>(ply), 0);
     }
     EXPECT_EQ(static_score(), stand_pat);
 }

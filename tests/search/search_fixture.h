@@ -41,8 +41,7 @@ inline void prepare(const std::string& fen)
     test_support::load(fen);
     reset_game_history();
     prepare_search();
-    reset_search_memory();
-    thread.positions_visited = 0;
+    reset_search_memory(thread);
 }
 
 // Runs engine command lines with `input` waiting on standard input and nothing after it;

@@ -26,14 +26,15 @@ using test_support::Stdin_pipe;
 
 class Poll : public ::testing::Test {
 protected:
-    std::unique_ptr<Search_control> control = std::make_unique<Search_control>();
+    std::unique_ptr<Search_thread> record = std::make_unique<Search_thread>();
+    Search_control* const control = &record->search_control;
     Stdin_pipe in;
 
     // Readies the next call to be the one that looks at the input.
     void poll_now()
     {
         control->poll_count = 50001;
-        poll_input(*control);
+        poll_input(*record);
         EXPECT_EQ(control->poll_count, 1);
     }
 };
@@ -42,22 +43,22 @@ TEST_F(Poll, LooksAtTheInputOnceInFiftyThousandAndOneCalls)
 {
     in.write("stop\n");
     for (int call = 1; call <= 50001; ++call) {
-        poll_input(*control);
+        poll_input(*record);
         ASSERT_EQ(control->stop_search, 0) << "call " << call;
     }
     EXPECT_EQ(control->poll_count, 50001);
     // The line is still waiting: nothing was read.
     EXPECT_NE(input_available(), 0u);
 
-    poll_input(*control);
+    poll_input(*record);
     EXPECT_EQ(control->stop_search, 1);
     EXPECT_EQ(control->poll_count, 1);
 
     control->stop_search = 0;
     in.write("stop\n");
-    for (int call = 1; call <= 50000; ++call) poll_input(*control);
+    for (int call = 1; call <= 50000; ++call) poll_input(*record);
     EXPECT_EQ(control->stop_search, 0);
-    poll_input(*control);
+    poll_input(*record);
     EXPECT_EQ(control->stop_search, 1);
 }
 
@@ -148,7 +149,6 @@ TEST_F(Poll, StopsWhenTheIterationOutrunsTheHardLimit)
 // node count, checked on every call rather than at the look.
 TEST_F(Poll, StopsAtTheSearchDeadlineAndPastTheNodeLimit)
 {
-    Search_thread& thread = search_thread();
     // The clock counts from program start, and a deadline of 0 means none: let it pass 1 first.
     while (clock_ms() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::int64_t now = clock_ms();
@@ -166,8 +166,7 @@ TEST_F(Poll, StopsAtTheSearchDeadlineAndPastTheNodeLimit)
     }
 
     control->deadline_ms = 0;
-    const u64 saved = thread.positions_visited;
-    thread.positions_visited = 5000;
+    control->positions_visited = 5000;
     const struct {
         u64 limit; // 0: none
         bool stops;
@@ -176,11 +175,10 @@ TEST_F(Poll, StopsAtTheSearchDeadlineAndPastTheNodeLimit)
         control->stop_search = 0;
         control->poll_count = 7;
         control->positions_limit = c.limit;
-        poll_input(*control);
+        poll_input(*record);
         EXPECT_EQ(control->stop_search, c.stops ? 1 : 0) << "limit " << c.limit;
         EXPECT_EQ(control->poll_count, 8) << "the node limit does not wait for the look";
     }
-    thread.positions_visited = saved;
 }
 
 TEST(PollQuit, EndsTheProgramWithItsMessage)
@@ -188,9 +186,9 @@ TEST(PollQuit, EndsTheProgramWithItsMessage)
     const Child_result child = run_in_child(
         [] {
             hash_table.init_hash();
-            auto control = std::make_unique<Search_control>();
-            control->poll_count = 50001;
-            poll_input(*control);
+            auto record = std::make_unique<Search_thread>();
+            record->search_control.poll_count = 50001;
+            poll_input(*record);
         },
         "quit\ngo depth 1\n");
     EXPECT_EQ(child.output, "Quill: quit command. I am terminated.\n");
@@ -211,7 +209,7 @@ TEST(ThreadsBudget, PortionsAddUpToTheBudgetDrawnAloneOrAtOnce)
         std::vector<std::thread> threads;
         for (int t = 0; t < drawers; ++t)
             threads.emplace_back([&drawn, &portions] {
-                while (const u64 portion = draw_positions()) {
+                while (const u64 portion = portion_of_budget()) {
                     drawn += portion;
                     ++portions;
                 }
@@ -220,7 +218,7 @@ TEST(ThreadsBudget, PortionsAddUpToTheBudgetDrawnAloneOrAtOnce)
         EXPECT_EQ(drawn.load(), budget) << drawers << " drawing";
         // Portions shrink with what is left rather than being handed out one by one.
         EXPECT_LT(portions.load(), 1000) << drawers << " drawing";
-        EXPECT_EQ(draw_positions(), 0u);
+        EXPECT_EQ(portion_of_budget(), 0u);
     }
 }
 
@@ -236,11 +234,10 @@ TEST(ThreadsBudget, ASmallGoNodesHoldsForEveryThreadFromItsFirstNode)
     constexpr u64 limit = 2000;
     for (const int count : { 1, 2, 4 }) {
         const std::string threads = "setoption name Threads value " + std::to_string(count);
-        const u64 before = thread.positions_visited;
         const std::string out
             = search_test::run({ threads, position, "go nodes " + std::to_string(limit) });
         ASSERT_NE(out.find("bestmove "), std::string::npos) << out;
-        const u64 main_thread = thread.positions_visited - before;
+        const u64 main_thread = thread.search_control.positions_visited;
         const u64 all = main_thread + (count > 1 ? helper_positions() : 0);
         // A helper may be stopped with part of its last portion unspent.
         EXPECT_GE(all, limit * 9 / 10) << count << " threads";
