@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a file of src/ includes a header of a layer above its own. The layers, lowest first:
 # board, movegen, eval, hash, book, tablebase, search, uci; main.cpp and tools/ may include
-# anything. The only upward edges allowed are the search's reads of the input, the game history
-# and the reports (uci/input.h, uci/position.h, uci/reports.h). The input module (uci/input.*), which the
-# search reaches through the poll, includes nothing else of uci/ but its own header and its
-# platform layer, so that no search node is an include away from the command loop.
+# anything. The only upward edges allowed are the search's reads of the input and the reports
+# (uci/input.h, uci/reports.h). The input module (uci/input.*), which the search reaches through
+# the poll, includes nothing else of uci/ but its own header and its platform layer, so that no
+# search node is an include away from the command loop.
 #
 #   scripts/check-includes.sh
 set -euo pipefail
@@ -15,7 +15,6 @@ BEGIN {
     split("board movegen eval hash book tablebase search uci", names, " ")
     for (i in names) layer[names[i]] = i
     allowed["search uci/input.h"] = 1
-    allowed["search uci/position.h"] = 1
     allowed["search uci/reports.h"] = 1
     own["uci/input.h"] = 1
     own["uci/standard_input.h"] = 1
@@ -66,7 +65,7 @@ find src -mindepth 2 \( -name '*.h' -o -name '*.cpp' \) | sort | awk '
 function module_of(path) {
     sub(/^src\//, "", path)
     sub(/\.(h|cpp)$/, "", path)
-    sub(/_(posix|windows|web)$/, "", path)
+    sub(/_(posix|windows|web|threads_web|async_web|default)$/, "", path)
     return path
 }
 # The compiled modules that `m` reaches through its includes, header-only ones looked through.

@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
-// The folders of a SyzygyPath, each of its files checked before the prober sees it: the prober
-// maps a table and trusts what it reads, so a damaged file must never reach it.
+// The folders of a SyzygyPath, each of its files checked before the prober sees it. Fathom tests
+// a file's size and magic number itself, but not as an engine can live with: it maps a table when
+// first asked about it (a DTZ table in the middle of a "go"), ends the whole program when it
+// cannot (an empty or unreadable file), and past the magic number trusts whatever the file holds.
+// So its tests are made here first, where a damaged file is left out with a word to the GUI, and
+// the layout and checksum tests it does not make are added.
 
 // What makes a file unusable as a table (it is not a regular file, it is empty, its size is not
 // that of a whole table, its first bytes are not the magic number of its kind, its layout does

@@ -15,9 +15,9 @@
 #include "search/thread_limit.h"
 #include "search/threads.h"
 #include "tablebase/syzygy.h"
+#include "tablebase/tablebases.h"
 #include "uci/number.h"
 #include "uci/own_book.h"
-#include "uci/tablebase_options.h"
 
 Engine_options engine_options;
 
@@ -58,14 +58,38 @@ void resize_table()
 // tables.
 void resize_pool() { set_thread_count(engine_options.threads); }
 
-void load_tables() { load_tablebase_path(engine_options.syzygy_path); }
+void say(const std::string& text) { std::printf("info string %s\n", text.c_str()); }
 
-void verify_tables() { verify_tablebase_path(engine_options.syzygy_path); }
+// The tables of SyzygyPath, each file checked as far as `check` says, in place of those held; what
+// the load found and any problem are said in "info string" lines. An empty path releases them.
+void load_tables(Table_check check)
+{
+    if (!syzygy_built_in()) return;
+    const Tablebase_report report = load_tablebases(engine_options.syzygy_path, check);
+    for (const std::string& problem : report.problems) say("Syzygy: " + problem);
+    if (!engine_options.syzygy_path.empty()) say(report.found);
+    std::fflush(stdout);
+}
+
+void load_tables() { load_tables(Table_check::layout); }
+
+// Every byte of every file read for its checksum: the tables of the path loaded again, those
+// that fail left out.
+void verify_tables()
+{
+    if (engine_options.syzygy_path.empty()) {
+        say("Syzygy: no SyzygyPath to verify");
+        std::fflush(stdout);
+        return;
+    }
+    load_tables(Table_check::checksums);
+}
 
 void follow_tables()
 {
-    follow_tablebase_settings(engine_options.syzygy_probe_depth, engine_options.syzygy_50_move_rule,
-        engine_options.syzygy_probe_limit);
+    if (!syzygy_built_in()) return;
+    set_tablebase_settings({ engine_options.syzygy_probe_depth, engine_options.syzygy_50_move_rule,
+        engine_options.syzygy_probe_limit });
 }
 
 // In the order the "uci" reply announces them. Built at its first use, once the program has

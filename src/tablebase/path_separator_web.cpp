@@ -1,3 +1,0 @@
-#include "tablebase/path_separator.h"
-
-extern const char syzygy_path_separator = ':';
