@@ -24,20 +24,13 @@ template <> struct Side<white> {
     static constexpr u64 rank(int r) { return u64 { 0xFF } << (8 * r); }
     static constexpr u64 step_forward(u64 set) { return set << 8; }
 
-    static u64& all(Board& b) { return b.all_white_piece; }
-    static u64* pieces(Board& b) { return b.white_piece; }
-    static std::uint8_t* names(Board& b) { return b.white_name_from_coord; }
-    static std::uint16_t& material(Board& b) { return b.value_white_material; }
-    static std::uint8_t& castling_queen(Board& b) { return b.castling_Q; }
-    static std::uint8_t& castling_king(Board& b) { return b.castling_K; }
-    static u64 all(const Board& b) { return b.all_white_piece; }
-    static const u64* pieces(const Board& b) { return b.white_piece; }
-    static const std::uint8_t* names(const Board& b) { return b.white_name_from_coord; }
-    static std::uint16_t material(const Board& b) { return b.value_white_material; }
-    static std::uint8_t castling_queen(const Board& b) { return b.castling_Q; }
-    static std::uint8_t castling_king(const Board& b) { return b.castling_K; }
-    static std::uint8_t castling_queen(const Undo_record& r) { return r.castling_Q; }
-    static std::uint8_t castling_king(const Undo_record& r) { return r.castling_K; }
+    // Of a Board, const or not; the castling rights also of an Undo_record.
+    template <typename B> static auto& all(B& b) { return b.all_white_piece; }
+    template <typename B> static auto* pieces(B& b) { return b.white_piece; }
+    template <typename B> static auto* names(B& b) { return b.white_name_from_coord; }
+    template <typename B> static auto& material(B& b) { return b.value_white_material; }
+    template <typename B> static auto& castling_queen(B& b) { return b.castling_Q; }
+    template <typename B> static auto& castling_king(B& b) { return b.castling_K; }
 };
 
 template <> struct Side<black> {
@@ -51,20 +44,12 @@ template <> struct Side<black> {
     static constexpr u64 rank(int r) { return u64 { 0xFF } << (8 * (7 - r)); }
     static constexpr u64 step_forward(u64 set) { return set >> 8; }
 
-    static u64& all(Board& b) { return b.all_black_piece; }
-    static u64* pieces(Board& b) { return b.black_piece; }
-    static std::uint8_t* names(Board& b) { return b.black_name_from_coord; }
-    static std::uint16_t& material(Board& b) { return b.value_black_material; }
-    static std::uint8_t& castling_queen(Board& b) { return b.castling_q; }
-    static std::uint8_t& castling_king(Board& b) { return b.castling_k; }
-    static u64 all(const Board& b) { return b.all_black_piece; }
-    static const u64* pieces(const Board& b) { return b.black_piece; }
-    static const std::uint8_t* names(const Board& b) { return b.black_name_from_coord; }
-    static std::uint16_t material(const Board& b) { return b.value_black_material; }
-    static std::uint8_t castling_queen(const Board& b) { return b.castling_q; }
-    static std::uint8_t castling_king(const Board& b) { return b.castling_k; }
-    static std::uint8_t castling_queen(const Undo_record& r) { return r.castling_q; }
-    static std::uint8_t castling_king(const Undo_record& r) { return r.castling_k; }
+    template <typename B> static auto& all(B& b) { return b.all_black_piece; }
+    template <typename B> static auto* pieces(B& b) { return b.black_piece; }
+    template <typename B> static auto* names(B& b) { return b.black_name_from_coord; }
+    template <typename B> static auto& material(B& b) { return b.value_black_material; }
+    template <typename B> static auto& castling_queen(B& b) { return b.castling_q; }
+    template <typename B> static auto& castling_king(B& b) { return b.castling_k; }
 };
 
 // The squares castling takes its pieces from, on the files FEN loading set for the side.
@@ -85,11 +70,7 @@ template <Colour c> constexpr int castled_rook_square(Wing wing)
 {
     return Side<c>::relative(wing == king_side ? 5 : 3);
 }
-template <Colour c> std::uint8_t& castling_right(Board& b, Wing wing)
-{
-    return wing == king_side ? Side<c>::castling_king(b) : Side<c>::castling_queen(b);
-}
-template <Colour c> std::uint8_t castling_right(const Board& b, Wing wing)
+template <Colour c, typename B> auto& castling_right(B& b, Wing wing)
 {
     return wing == king_side ? Side<c>::castling_king(b) : Side<c>::castling_queen(b);
 }
