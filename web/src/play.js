@@ -1,9 +1,11 @@
 // @ts-check
-// A game against the engine: under a clock (both sides' time kept here, the engine told its
-// own in "go wtime ... btime ...") or at a level of the engine's Elo range, from the standard
-// start or, when the engine plays Chess960, from one of its 960 starts.
+// A game against the engine, at full strength or at a level of the engine's Elo range, under a
+// clock (both sides' time kept here, the engine told its own in "go wtime ... btime ...") or
+// without one, from the standard start or, when the engine plays Chess960, from one of its 960
+// starts.
 import { board_side } from './board.js';
 import { element as $ } from './dom.js';
+import { level_band } from './level-band.js';
 import { chess960_fen, colour_name, Game } from './rules.js';
 
 /** @typedef {import('./rules.js').Colour} Colour */
@@ -52,7 +54,7 @@ export class Play {
         });
         $('elo').addEventListener('input', () => {
             $('elo').dataset.set = 'true';
-            /** @type {HTMLOutputElement} */ ($('elo-value')).value = /** @type {HTMLInputElement} */ ($('elo')).value;
+            this.show_level();
         });
         $('variant').addEventListener('change', () => this.show_variant());
     }
@@ -77,13 +79,19 @@ export class Play {
             range.max = String(elo.max);
             range.step = '50';
             if (!range.dataset.set) range.value = String(Number(elo.default) || elo.min);
-            /** @type {HTMLOutputElement} */ ($('elo-value')).value = range.value;
-        } else if (/** @type {HTMLInputElement} */ ($('mode-level')).checked) {
-            /** @type {HTMLInputElement} */ ($('mode-clock')).checked = true;
+            this.show_level();
+        } else if (/** @type {HTMLInputElement} */ ($('strength-level')).checked) {
+            /** @type {HTMLInputElement} */ ($('strength-full')).checked = true;
         }
         $('variant-row').hidden = !engine.option('UCI_Chess960');
         if (!engine.option('UCI_Chess960')) /** @type {HTMLSelectElement} */ ($('variant')).value = 'standard';
         this.show_variant();
+    }
+
+    show_level() {
+        const elo = /** @type {HTMLInputElement} */ ($('elo')).value;
+        /** @type {HTMLOutputElement} */ ($('elo-value')).value = elo;
+        /** @type {HTMLOutputElement} */ ($('elo-band')).value = level_band(Number(elo));
     }
 
     show_variant() {
@@ -170,7 +178,7 @@ export class Play {
             return;
         }
         this.human = /** @type {Colour} */ (/** @type {HTMLSelectElement} */ ($('side')).value);
-        this.timed = /** @type {HTMLInputElement} */ ($('mode-clock')).checked;
+        this.timed = /** @type {HTMLInputElement} */ ($('timed')).checked;
         const minutes = Math.max(0.1, Number(/** @type {HTMLInputElement} */ ($('minutes')).value) || 5);
         this.increment = Math.max(0, Number(/** @type {HTMLInputElement} */ ($('increment')).value) || 0) * 1000;
         this.clock = { w: minutes * 60000, b: minutes * 60000 };
@@ -184,7 +192,7 @@ export class Play {
         engine.send('ucinewgame');
         await engine.variant(game.chess960);
         if (engine.option('UCI_LimitStrength')) {
-            const level = !this.timed;
+            const level = /** @type {HTMLInputElement} */ ($('strength-level')).checked;
             await engine.set_option('UCI_LimitStrength', level ? 'true' : 'false');
             if (level && engine.option('UCI_Elo')) {
                 this.elo = Number(/** @type {HTMLInputElement} */ ($('elo')).value);

@@ -22,7 +22,7 @@ test('a Chess960 game by start number: castling done on the board, and the engin
     await page.selectOption('#variant', '960');
     await page.fill('#start-number', String(start_number));
     await page.selectOption('#side', 'w');
-    await page.check('#mode-clock');
+    await page.check('#timed');
     await page.fill('#minutes', '0.25');
     await page.fill('#increment', '0.1');
     await page.click('#new-game');

@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
+import { level_band } from '../src/level-band.js';
 import { Game } from '../src/rules.js';
 
 import { click_move, open_page, replay, results, start_browser, state, wait_for_state } from './browser.js';
@@ -25,7 +26,7 @@ function random_source(seed) {
 
 async function new_game(page, { side, minutes, increment }) {
     await page.selectOption('#side', side);
-    await page.check('#mode-clock');
+    await page.check('#timed');
     await page.fill('#minutes', String(minutes));
     await page.fill('#increment', String(increment));
     await page.click('#new-game');
@@ -112,7 +113,7 @@ test('a take-back while the engine thinks leaves the board as it was before the 
     await page.close();
 });
 
-test('a level: the engine is told to play at the chosen Elo, without clocks', async (t) => {
+test('a level with a clock: the engine is told the chosen Elo and its clock, and the band is named', async (t) => {
     const { page, problems } = await open_page(session);
     const options = (await state(page)).engine.options;
     if (!options.includes('UCI_Elo') || !options.includes('UCI_LimitStrength')) {
@@ -120,29 +121,37 @@ test('a level: the engine is told to play at the chosen Elo, without clocks', as
         return page.close();
     }
     // The weakest level the engine announces, read from the control it was given.
-    await page.check('#mode-level');
+    await page.check('#strength-level');
     const weakest = await page.$eval('#elo', (range) => {
         range.value = range.min;
         range.dispatchEvent(new Event('input'));
         return Number(range.min);
     });
+    assert.equal(await page.textContent('#elo-band'), level_band(weakest));
+    await page.check('#timed');
+    await page.fill('#minutes', '1');
+    await page.fill('#increment', '1');
     await page.selectOption('#side', 'w');
     await page.click('#new-game');
     await wait_for_state(page, (s) => s.play.running, { what: 'the new game' });
-    assert.equal(await page.isVisible('#clock-top'), false);
+    assert.equal(await page.isVisible('#clock-top'), true);
     await click_move(page, 'e2e4');
     const current = await wait_for_state(page, (s) => s.moves.length === 2, { timeout: 60000, what: 'the answer' });
     const sent = current.engine.sent;
     const limit = sent.indexOf('setoption name UCI_LimitStrength value true');
     const elo = sent.indexOf(`setoption name UCI_Elo value ${weakest}`);
     assert.ok(limit >= 0 && elo > limit, sent.join('\n'));
-    assert.ok(elo < sent.findIndex((line) => line.startsWith('go ')));
+    const go = sent.findIndex((line) => line.startsWith('go '));
+    assert.ok(elo < go);
+    assert.match(sent[go], /^go wtime \d+ btime \d+ winc 1000 binc 1000$/);
     assert.deepEqual(current.play.errors, []);
-    // Back to the clock: full strength again.
-    await page.check('#mode-clock');
+    // Full strength again, and no clock: a fixed time a move.
+    await page.check('#strength-full');
+    await page.uncheck('#timed');
     await page.click('#new-game');
     await wait_for_state(page, (s) => s.play.running && s.moves.length === 0, { what: 'a game at full strength' });
     assert.equal((await state(page)).engine.sent.at(-2), 'setoption name UCI_LimitStrength value false');
+    assert.equal(await page.isVisible('#clock-top'), false);
     assert.deepEqual(problems, []);
     await page.close();
 });
