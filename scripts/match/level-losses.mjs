@@ -9,8 +9,8 @@
 // Each level plays every position `seeds` times (its choice is drawn at random, "go nodes"
 // so that no thinking time is waited out); the judge searches the best move and each move
 // played to `depth` (searchmoves). A move's loss is the best score less the move's, never below
-// 0, capped at 1000 (a mate counts as that). Printed per level: the mean loss and the share of
-// moves losing 200 or more, in both sets.
+// 0, capped at 1000 (a mate counts as that). Printed per level: the mean loss (with its 95 %
+// interval) and the share of moves losing 200 or more, in both sets.
 import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
 import { Chess } from 'chess.js';
@@ -140,21 +140,23 @@ async function main() {
             'readyok',
         );
         for (const [name, fens] of Object.entries(sets)) {
-            let total = 0;
+            const losses = [];
             let big = 0;
-            let moves = 0;
             for (const fen of fens) {
                 const best = await judged(fen, null);
                 for (let s = 0; s < opts.seeds; s++) {
                     const lines = await level.ask(['ucinewgame', `position fen ${fen}`, 'go nodes 100000000'], 'bestmove');
                     const move = lines[lines.length - 1].split(' ')[1];
                     const loss = Math.max(0, best - (await judged(fen, move)));
-                    total += loss;
+                    losses.push(loss);
                     big += loss >= 200 ? 1 : 0;
-                    moves += 1;
                 }
             }
-            console.log(`| ${elo} | ${name} | ${moves} | ${(total / moves).toFixed(0)} | ${((100 * big) / moves).toFixed(1)} % |`);
+            const moves = losses.length;
+            const mean = losses.reduce((a, b) => a + b, 0) / moves;
+            const spread = Math.sqrt(losses.reduce((a, b) => a + (b - mean) ** 2, 0) / (moves - 1));
+            const error = (1.96 * spread) / Math.sqrt(moves);
+            console.log(`| ${elo} | ${name} | ${moves} | ${mean.toFixed(0)} ± ${error.toFixed(0)} | ${((100 * big) / moves).toFixed(1)} % |`);
         }
         level.quit();
     }
