@@ -3,7 +3,7 @@
 // given as X-FEN (KQkq); both engines get UCI_Chess960 true and play castling as the king taking
 // its rook. The runner keeps the clocks; an illegal move or an overdrawn clock loses.
 //
-//   cd scripts/match && npm ci
+//   cd scripts/match && npm ci && cd ../../web && npm ci   (the page's rules number the starts)
 //   node scripts/match/match960.mjs GAMES BASE INC ENGINE_A ENGINE_B [SEED]
 //   e.g. node scripts/match/match960.mjs 4 5 0.05 build/quill /usr/games/stockfish 7
 //
@@ -15,25 +15,12 @@ import { performance } from 'node:perf_hooks';
 import { Chess } from 'chessops/chess';
 import { parseFen, makeFen } from 'chessops/fen';
 import { parseUci } from 'chessops/util';
+// The page's own numbering of the 960 starts, so that a start number means one position everywhere.
+import { chess960_fen } from '../../web/src/rules.js';
 
 const [games, base, inc, cmdA, cmdB, seedArg] = process.argv.slice(2);
 let seed = Number(seedArg ?? 1);
 const random = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed / 2147483648; };
-
-function startPosition(n) {
-    const rank = Array(8).fill(null);
-    rank[2 * (n % 4) + 1] = 'b'; n = Math.floor(n / 4);
-    rank[2 * (n % 4)] = 'b'; n = Math.floor(n / 4);
-    const empty = () => rank.map((p, i) => (p ? -1 : i)).filter((i) => i >= 0);
-    rank[empty()[n % 6]] = 'q'; n = Math.floor(n / 6);
-    const knights = [[0, 1], [0, 2], [0, 3], [0, 4], [1, 2], [1, 3], [1, 4], [2, 3], [2, 4], [3, 4]][n];
-    const e = empty();
-    rank[e[knights[0]]] = 'n'; rank[e[knights[1]]] = 'n';
-    const rest = empty();
-    rank[rest[0]] = 'r'; rank[rest[1]] = 'k'; rank[rest[2]] = 'r';
-    const black = rank.join('');
-    return `${black}/pppppppp/8/8/8/8/PPPPPPPP/${black.toUpperCase()} w KQkq - 0 1`;
-}
 
 class Engine {
     constructor(cmd) {
@@ -54,7 +41,7 @@ for (const e of engines) { e.send('uci'); await e.wait('uciok'); e.send('setopti
 const score = { win: 0, draw: 0, loss: 0, illegal: 0, time: 0 };
 for (let g = 0; g < Number(games); ++g) {
     const number = g % 2 === 0 ? Math.floor(random() * 960) : undefined;
-    if (number !== undefined) globalThis.start = { number, fen: startPosition(number) };
+    if (number !== undefined) globalThis.start = { number, fen: chess960_fen(number) };
     const { number: n, fen } = globalThis.start;
     const aWhite = g % 2 === 0;
     const pos = Chess.fromSetup(parseFen(fen).unwrap()).unwrap();
