@@ -23,8 +23,10 @@ import { Review } from './review.js';
 const app = {
     engine: null,
     board: new Board($('board'), {
-        movable: () => (app.mode === 'analyse' ? 'both' : app.mode === 'play' ? play.movable() : undefined),
+        movable: () => (app.mode === 'analyse' ? 'both' : app.mode === 'play' ? play.movable() : review.practice.movable()),
         on_move: (move) => {
+            // An exercise's answer is judged before it stays on the board.
+            if (app.mode === 'review') return void review.practice.attempt(move);
             app.board.game.play(move);
             if (app.mode === 'play') play.after_move();
             else analysis.changed();

@@ -1,14 +1,16 @@
 // @ts-check
-// Reviewing a whole game: the engine scores every position at the chosen time per move, then
-// each move is judged by the chances it gave away (judge.js), a marked one explained in a
-// sentence (explain.js), drawn as a graph of White's chances, counted per side, and written out
-// as annotated PGN. The Review tab offers the game on the board, or says how to get one.
-import { accuracies, phases, phases_of, win_percent } from './accuracy.js';
+// Reviewing a whole game on the page: the engine in its worker scores every position at the
+// chosen amount of search, game-review.js judges and explains the moves (as quill-review does
+// on the command line), and the Review tab draws White's chances, counts each side's marks,
+// walks the chosen side's moments, offers them as exercises and writes the annotated PGN. It
+// offers the game on the board, or says how to get one.
+import { phases } from './accuracy.js';
 import { element as $ } from './dom.js';
-import { explain, sentence } from './explain.js';
-import { as_book, eval_tag, judge, score_text, summarise, white_chance } from './judge.js';
-import { load_table, opening_of } from './opening.js';
-import { colour_name, piece_counts, repetition_key } from './rules.js';
+import { annotated_pgn, judge_game, opening_in, score_game } from './game-review.js';
+import { score_text, summarise, white_chance } from './judge.js';
+import { load_table } from './opening.js';
+import { Practice } from './practice.js';
+import { colour_name } from './rules.js';
 
 /** @typedef {import('./app.js').App} App */
 /** @typedef {import('./judge.js').Score} Score */
@@ -18,7 +20,7 @@ import { colour_name, piece_counts, repetition_key } from './rules.js';
 /** @typedef {import('./opening.js').Opening} Opening */
 /** @typedef {import('./accuracy.js').Side_accuracy} Side_accuracy */
 /** @typedef {import('./rules.js').Colour} Colour */
-/** @typedef {{ score: Score, best: string | null, pv: string[] }} Scored  a position's score, best move and line */
+/** @typedef {import('./game-review.js').Scored} Scored */
 
 // Per position, an amount of search rather than a time, so that the engine's threads (which
 // share the amount) finish a review sooner instead of searching the same time deeper, and the
@@ -58,6 +60,11 @@ export class Review {
         this.moves = '';
         this.result = '*';
         this.elapsed = 0;
+        /** the amount of search the review was made with, which practice judges answers by */
+        this.go = strengths[1].go;
+        this.practice = new Practice(app, () => {
+            if (this.game) this.app.board.set_game(this.game);
+        });
 
         const select = /** @type {HTMLSelectElement} */ ($('review-strength'));
         strengths.forEach((strength, i) => {
@@ -84,15 +91,58 @@ export class Review {
         });
         $('review-previous').addEventListener('click', () => this.step_moment(-1));
         $('review-next').addEventListener('click', () => this.step_moment(1));
+        $('practise').addEventListener('click', () => this.practise());
         document.addEventListener('keydown', (event) => {
             const target = event.target;
             if (this.app.mode !== 'review' || event.ctrlKey || event.metaKey || event.altKey) return;
-            if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement) return;
-            const direction = { n: 1, p: -1 }[event.key];
-            if (!direction) return;
+            if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement) {
+                if (event.key === 'Escape' && this.practice.active) target.blur();
+                return;
+            }
+            const action = this.practice.active ? this.practice_keys()[event.key] : { n: () => this.step_moment(1), p: () => this.step_moment(-1) }[event.key];
+            if (!action) return;
             event.preventDefault();
-            this.step_moment(direction);
+            action();
         });
+    }
+
+    /** @returns {Record<string, () => void>} */
+    practice_keys() {
+        const practice = this.practice;
+        return {
+            h: () => practice.hint(),
+            s: () => practice.solution(),
+            n: () => practice.go(practice.index + 1),
+            p: () => practice.go(practice.index - 1),
+            Escape: () => practice.end(),
+        };
+    }
+
+    // The chosen side's ? and ?? as exercises, judged at the review's amount of search.
+    practise() {
+        const game = this.game;
+        if (!this.current || !game) return;
+        const side = read_side();
+        const started = this.practice.start({
+            game,
+            verdicts: this.verdicts,
+            scored: this.scored,
+            explanations: this.explanations,
+            score: (line, ply) => this.score_alone(line, ply),
+            segment: (segment) => this.segment(segment, $('practice-solution-text')),
+        }, side);
+        if (!started) this.app.status(`${colour_name[side]} made no mistake to practise`);
+        this.show();
+    }
+
+    // One position scored at full strength, outside a review: play may have set a level since.
+    /** @param {Game} game @param {number} ply */
+    async score_alone(game, ply) {
+        const engine = this.app.engine;
+        if (!engine) return null;
+        await engine.set_option('UCI_LimitStrength', 'false');
+        await engine.variant(game.chess960);
+        return this.score(game, ply, this.go);
     }
 
     get complete() {
@@ -116,6 +166,7 @@ export class Review {
         if (!engine) return;
         const generation = ++this.generation;
         this.app.mode_to('review');
+        this.practice.quit();
         this.game = game;
         this.moves = moves_of(game);
         this.result = result;
@@ -129,8 +180,11 @@ export class Review {
         this.app.board.set_game(game, 0);
         this.show();
         const started = performance.now();
-        const opening = find_opening(game);
+        const table = load_opening_table(game);
         await engine.cancel();
+        // A fresh table for each review, so that its marks do not hang on what was searched
+        // before it (and quill-review, which does the same, gives the same ones).
+        engine.send('ucinewgame');
         // Full strength, one line: a level or extra lines left from play or analysis would
         // weaken or slow every search of the review.
         await engine.set_option('UCI_LimitStrength', 'false');
@@ -138,49 +192,30 @@ export class Review {
         if (lines && lines !== '1') await engine.set_option('MultiPV', 1);
         await engine.variant(game.chess960);
         const go = strengths[Number(/** @type {HTMLSelectElement} */ ($('review-strength')).value)]?.go ?? strengths[1].go;
-        for (let ply = 0; ply <= game.moves.length && generation === this.generation; ++ply) {
-            const scored = await this.score(game, ply, go);
-            if (!scored || generation !== this.generation) break;
-            this.scored.push(scored);
-            this.done = ply + 1;
+        this.go = go;
+        const scorer = (/** @type {Game} */ line, /** @type {number} */ ply) =>
+            (generation === this.generation ? this.score(line, ply, go) : Promise.resolve(null));
+        const scored = await score_game(game, scorer, (so_far) => {
+            this.scored = so_far;
+            this.done = so_far.length;
             this.show_progress();
-        }
+        });
         if (lines && lines !== '1') await engine.set_option('MultiPV', lines);
         // The opening is waited for while the review still runs: it is complete only judged.
-        const found = await opening;
+        const opening = opening_in(game, await table);
         if (generation !== this.generation) return;
         this.running = false;
         this.elapsed = performance.now() - started;
-        if (this.scored.length < game.moves.length + 1) {
+        if (!scored) {
             this.app.status('The review stopped: the engine ended');
             this.game = null;
             this.show();
             return;
         }
-        this.opening = found;
-        const book = this.opening?.book ?? 0;
-        this.verdicts = this.scored.slice(1).map((after, i) => {
-            const verdict = judge(this.scored[i].score, after.score);
-            return i < book ? as_book(verdict) : verdict;
-        });
-        this.explanations = this.verdicts.map(({ mark, loss }, i) => (mark
-            ? explain({ game, ply: i + 1, mark, loss, before: this.scored[i], after: this.scored[i + 1] })
-            : []));
-        this.accuracy = this.measure_accuracy(game);
+        this.opening = opening;
+        ({ verdicts: this.verdicts, explanations: this.explanations, accuracy: this.accuracy } = judge_game(game, scored, opening));
         this.app.status(`Reviewed ${game.moves.length} moves in ${(this.elapsed / 1000).toFixed(0)} s`);
         this.app.select(this.first_moment());
-    }
-
-    /** @param {Game} game */
-    measure_accuracy(game) {
-        const plies = game.moves.map((_, i) => i);
-        const positions = [...plies, game.moves.length].map((ply) => game.position_at(ply));
-        return accuracies({
-            wins: this.scored.map((scored, ply) => win_percent(scored.score, game.turn_at(ply))),
-            movers: plies.map((ply) => game.turn_at(ply)),
-            phases: phases_of(positions.map(piece_counts)).slice(0, -1),
-            counted: this.verdicts.map((verdict) => !verdict.book),
-        });
     }
 
     // The chosen side's marked moves, by ply: the moments a review walks through.
@@ -208,11 +243,9 @@ export class Review {
         else this.app.status(`${side} made no marked move`);
     }
 
-    // A position's score: the rules' own when the game is over there, else the engine's.
+    // A position's score, best move and line from the engine in its worker.
     /** @param {Game} game @param {number} ply @param {string} go @returns {Promise<Scored | null>} */
     async score(game, ply, go) {
-        const result = game.result(ply);
-        if (result) return { score: result.winner ? { mate: 0 } : { cp: 0 }, best: null, pv: [] };
         const engine = this.app.engine;
         if (!engine) return null;
         /** @type {Score | null} */
@@ -239,8 +272,12 @@ export class Review {
         this.app.status('Review cancelled');
     }
 
-    // Leaving the review's tab stops an unfinished review.
+    // Leaving the review's tab stops an unfinished review and ends practice.
     stop() {
+        if (this.practice.active) {
+            this.app.engine?.cancel();
+            this.practice.quit();
+        }
         if (!this.running) return;
         ++this.generation;
         this.running = false;
@@ -272,17 +309,27 @@ export class Review {
     // review done with the point the board shows.
     show() {
         const game = this.app.board.game;
-        const current = this.current;
-        $('review-start').hidden = this.running || current;
+        const practising = this.practice.active;
+        const current = this.current && !practising;
+        $('review-start').hidden = this.running || current || practising;
         $('review-this').hidden = game.moves.length === 0;
-        $('review-empty').hidden = this.running || current || game.moves.length > 0;
+        $('review-empty').hidden = this.running || current || practising || game.moves.length > 0;
         $('review-running').hidden = !this.running;
         $('review-done').hidden = !current;
+        this.practice.show();
         if (this.running) this.show_progress();
         if (!current) return;
         this.draw_graph();
         this.show_summary();
         this.show_move();
+        this.show_practise();
+    }
+
+    show_practise() {
+        const count = this.practice.count({ game: /** @type {Game} */ (this.game), verdicts: this.verdicts, scored: this.scored }, read_side());
+        const button = /** @type {HTMLButtonElement} */ ($('practise'));
+        button.disabled = count === 0;
+        button.textContent = count ? `Practise my mistakes (${count})` : 'No mistakes to practise';
     }
 
     // The selected move: its sentence, the better move as an arrow, and the evaluation.
@@ -338,14 +385,14 @@ export class Review {
     }
 
     // Words as they are; a line's moves as buttons that show it on the board, move by move.
-    /** @param {Segment} segment */
-    segment(segment) {
+    /** @param {Segment} segment @param {HTMLElement} [box] where the sentence stands */
+    segment(segment, box = $('review-move')) {
         if ('text' in segment) return segment.text;
         const span = Object.assign(document.createElement('span'), { className: 'line' });
         segment.labels.forEach((label, i) => {
             const button = Object.assign(document.createElement('button'), { className: 'san', textContent: label });
             button.addEventListener('click', () => {
-                for (const other of $('review-move').querySelectorAll('.line .current')) other.classList.remove('current');
+                for (const other of box.querySelectorAll('.line .current')) other.classList.remove('current');
                 button.classList.add('current');
                 this.app.board.preview(segment.line, i + 1);
             });
@@ -395,25 +442,9 @@ export class Review {
     // The game with each position's evaluation as [%eval], each move's mark as its symbol and a
     // marked move's sentence beside its evaluation.
     pgn() {
-        const game = this.game;
-        if (!game || !this.complete) return '';
-        /** @type {Record<string, string>} */
-        const headers = { Annotator: 'Quill' };
-        if (this.opening) Object.assign(headers, { ECO: this.opening.eco, Opening: this.opening.name });
-        for (const colour of /** @type {const} */ (['w', 'b'])) {
-            const accuracy = this.accuracy?.[colour].game;
-            if (accuracy !== undefined && accuracy !== null) headers[`${colour_name[colour]}Accuracy`] = accuracy.toFixed(1);
-        }
-        return game.pgn({
-            result: this.result,
-            headers,
-            annotate: (ply) => {
-                const verdict = this.verdicts[ply - 1];
-                const tag = eval_tag(this.scored[ply].score, game.turn_at(ply));
-                const comment = [tag ? `[%eval ${tag}]` : '', sentence(this.explanations[ply - 1])].filter(Boolean).join(' ');
-                return { symbol: verdict.mark, comment: comment || undefined };
-            },
-        });
+        const { game, scored, verdicts, explanations, opening, accuracy } = this;
+        if (!game || !accuracy || !this.complete) return '';
+        return annotated_pgn({ game, scored, verdicts, explanations, opening, accuracy }, this.result);
     }
 
     download() {
@@ -436,15 +467,13 @@ export class Review {
     }
 }
 
-// The opening, where the game is standard chess and the table loads (it may not, offline
-// before its first use): the review goes on without it.
-/** @param {Game} game @returns {Promise<Opening | null>} */
-async function find_opening(game) {
+// The table of openings, where the game is standard chess and the table loads (it may not,
+// offline before its first use): the review goes on without it.
+/** @param {Game} game @returns {Promise<import('./opening.js').Table | null>} */
+async function load_opening_table(game) {
     if (game.chess960) return null;
     try {
-        const table = await load_table();
-        const keys = [game.start, ...game.moves.map((played) => played.after)].map(repetition_key);
-        return opening_of(table, keys);
+        return await load_table();
     } catch {
         return null;
     }

@@ -143,26 +143,7 @@ export class Game {
         }
         const parsed = games[0];
         if (!parsed) return { error: 'it holds no game' };
-        const variant = (parsed.headers.get('Variant') ?? '').toLowerCase();
-        const chess960 = /960|fischer/.test(variant);
-        const start = startingPosition(parsed.headers);
-        if (start.isErr) return { error: `its start position is not usable: ${fen_error(start.error.message)}` };
-        if (start.value.rules !== 'chess') return { error: `its variant (${variant}) is not chess` };
-        const game = new Game(/** @type {Chess} */ (start.value), chess960);
-        let ply = 0;
-        for (const node of parsed.moves.mainline()) {
-            const move = parseSan(game.position, node.san);
-            if (!move || !('from' in move)) {
-                const number = Math.floor(ply / 2) + game.start.fullmoves;
-                return { error: `move ${number}${game.turn() === 'w' ? '.' : '…'} ${node.san} is not legal there` };
-            }
-            game.play(move);
-            ++ply;
-        }
-        for (const [name, value] of parsed.headers)
-            if (!['FEN', 'SetUp', 'Variant', 'Result'].includes(name)) game.headers[name] = value;
-        game.declared = parsed.headers.get('Result') ?? '*';
-        return { game, headers: parsed.headers };
+        return game_from_parsed(parsed);
     }
 
     get position() {
@@ -277,6 +258,17 @@ export class Game {
         return 'from' in move && position.isLegal(move) ? move : null;
     }
 
+    // A move typed by a person, in SAN ("Nf3", "exd5", "O-O") or as an engine writes it
+    // ("g1f3"), or null when it is not legal.
+    /** @param {string} text @param {number} [ply] the position it is played in */
+    move_from_text(text, ply = this.moves.length) {
+        const typed = text.trim().replace(/[!?]+$/, '');
+        const position = this.position_at(ply);
+        const san = parseSan(position, typed.replace(/0/g, 'O'));
+        if (san && 'from' in san) return /** @type {Move} */ (normalizeMove(position, san));
+        return this.move_from_uci(typed.toLowerCase(), ply);
+    }
+
     // Plays a legal move (from move_from_squares or move_from_uci) and returns its record.
     /** @param {Move} move */
     play(move) {
@@ -377,6 +369,47 @@ export class Game {
         tokens.push(result);
         return head ? `${head}\n\n${wrap(tokens, 79)}\n` : `${wrap(tokens, 79)}\n`;
     }
+}
+
+// A game as chessops' PGN reader gives it: its main line and tags, or why it is not usable.
+/** @param {import('chessops/pgn').Game<import('chessops/pgn').PgnNodeData>} parsed @returns {{ game: Game, headers: Map<string, string> } | { error: string }} */
+function game_from_parsed(parsed) {
+    const variant = (parsed.headers.get('Variant') ?? '').toLowerCase();
+    const chess960 = /960|fischer/.test(variant);
+    const start = startingPosition(parsed.headers);
+    if (start.isErr) return { error: `its start position is not usable: ${fen_error(start.error.message)}` };
+    if (start.value.rules !== 'chess') return { error: `its variant (${variant}) is not chess` };
+    const game = new Game(/** @type {Chess} */ (start.value), chess960);
+    let ply = 0;
+    for (const node of parsed.moves.mainline()) {
+        const move = parseSan(game.position, node.san);
+        if (!move || !('from' in move)) {
+            const number = Math.floor(ply / 2) + game.start.fullmoves;
+            return { error: `move ${number}${game.turn() === 'w' ? '.' : '…'} ${node.san} is not legal there` };
+        }
+        game.play(move);
+        ++ply;
+    }
+    for (const [name, value] of parsed.headers)
+        if (!['FEN', 'SetUp', 'Variant', 'Result'].includes(name)) game.headers[name] = value;
+    game.declared = parsed.headers.get('Result') ?? '*';
+    return { game, headers: parsed.headers };
+}
+
+// Every game of a PGN text, in order, each read or with the reason it cannot be, so that one
+// broken game costs only itself.
+/** @param {string} text @returns {({ game: Game, headers: Map<string, string> } | { error: string, headers: Map<string, string> })[]} */
+export function read_games(text) {
+    let games;
+    try {
+        games = parsePgn(text);
+    } catch (error) {
+        return [{ error: String(error instanceof Error ? error.message : error), headers: new Map() }];
+    }
+    return games.map((parsed) => {
+        const read = game_from_parsed(parsed);
+        return 'error' in read ? { error: read.error, headers: parsed.headers } : read;
+    });
 }
 
 /** @param {string[]} tokens @param {number} width */

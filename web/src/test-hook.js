@@ -60,6 +60,15 @@ export function install(app, { play, analysis, review, panel }) {
                     accuracy: review.accuracy,
                     moments: review.moments(),
                 },
+                practice: {
+                    active: review.practice.active,
+                    exercises: review.practice.exercises,
+                    index: review.practice.index,
+                    standing: review.practice.standing,
+                    solved: review.practice.solved,
+                    checking: review.practice.checking,
+                    answer: review.practice.answer,
+                },
                 engine: engine?.identity
                     ? {
                         name: engine.identity.name,

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { fragment_of, read_fragment } from '../../src/address.js';
-import { chess960_fen, Game, standard_fen } from '../../src/rules.js';
+import { chess960_fen, Game, read_games, standard_fen } from '../../src/rules.js';
 
 test('Chess960 starts by number: the known ones, and only 0 to 959', () => {
     assert.equal(chess960_fen(518), standard_fen);
@@ -70,6 +70,21 @@ test('PGN: read with its tags and marks, written back with comments; moves the r
         ['[Variant "Atomic"]\n\n1. e4 *', /variant/],
     ])
         assert.match(Game.from_pgn(text).error, reason, text);
+});
+
+test('a file of games: each read in order with its comments and variations left aside; a broken one named, the rest kept', () => {
+    const file = [
+        '[White "A"]\n[Black "B"]\n[Result "1-0"]\n\n1. e4 {a comment} e5 (1... c5 2. Nf3) 2. Qh5 $2 Nc6 1-0',
+        '[White "C"]\n[Black "D"]\n\n1. e4 e5 2. Ke3 *',
+        '[White "E"]\n[FEN "8/8/8/8/8/8/8/8 w - - 0 1"]\n[SetUp "1"]\n\n1. e4 *',
+        '[White "F"]\n[Black "G"]\n\n1. d4 d5 2. c4 1/2-1/2',
+    ].join('\n\n');
+    const games = read_games(file);
+    assert.deepEqual(games.map((one) => ('error' in one ? one.error : one.game.moves.map((played) => played.san).join(' '))), [
+        'e4 e5 Qh5 Nc6', 'move 2. Ke3 is not legal there', 'its start position is not usable: the board is empty', 'd4 d5 c4']);
+    assert.deepEqual(games.map((one) => one.headers.get('White')), ['A', 'C', 'E', 'F']);
+    assert.equal(games[3].game.declared, '1/2-1/2');
+    assert.deepEqual(read_games(''), []);
 });
 
 test('results by the rules: repetition counts positions, not moves; fifty moves; insufficient material', () => {
