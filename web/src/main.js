@@ -11,6 +11,7 @@ import { Analysis } from './analysis.js';
 import { Board } from './board.js';
 import { element as $ } from './dom.js';
 import { Engine_panel } from './engine-panel.js';
+import { File_review } from './file-review.js';
 import { Game_view } from './game-view.js';
 import { Play } from './play.js';
 import { Game } from './rules.js';
@@ -58,6 +59,7 @@ const app = {
 const play = new Play(app);
 const analysis = new Analysis(app);
 const review = new Review(app);
+const files = new File_review(app, review);
 const view = new Game_view(app, () => (app.mode === 'review' ? review.marks() : undefined),
     () => (app.mode === 'review' && review.current ? review.opening?.book ?? 0 : 0));
 const panel = new Engine_panel({
@@ -75,6 +77,7 @@ const panel = new Engine_panel({
     ready: () => {
         document.body.dataset.engine = 'ready';
         play.engine_ready();
+        if (!files.restored) void files.restore();
     },
     ended: () => {
         play.resume();
@@ -108,6 +111,7 @@ function mode_to(next) {
     if (previous === 'analyse') analysis.halt();
     if (previous === 'review') {
         review.stop();
+        files.pause();
         // The review's board showed a point of its game; analysis takes the game at its end.
         app.board.follow();
     }
@@ -126,7 +130,7 @@ for (const mode of /** @type {Mode[]} */ (['play', 'analyse', 'review']))
 
 if (import.meta.env.MODE !== 'production') {
     const { install } = await import('./test-hook.js');
-    install(app, { play, analysis, review, panel });
+    install(app, { play, analysis, review, panel, files });
 }
 
 setInterval(() => play.tick(), 100);

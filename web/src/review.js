@@ -182,16 +182,8 @@ export class Review {
         const started = performance.now();
         const table = load_opening_table(game);
         await engine.cancel();
-        // A fresh table for each review, so that its marks do not hang on what was searched
-        // before it (and quill-review, which does the same, gives the same ones).
-        engine.send('ucinewgame');
-        // Full strength, one line: a level or extra lines left from play or analysis would
-        // weaken or slow every search of the review.
-        await engine.set_option('UCI_LimitStrength', 'false');
-        const lines = engine.option('MultiPV') ? /** @type {HTMLSelectElement} */ ($('multipv')).value || '1' : null;
-        if (lines && lines !== '1') await engine.set_option('MultiPV', 1);
-        await engine.variant(game.chess960);
-        const go = strengths[Number(/** @type {HTMLSelectElement} */ ($('review-strength')).value)]?.go ?? strengths[1].go;
+        const restore = await prepare_engine(engine, game);
+        const go = chosen_go();
         this.go = go;
         const scorer = (/** @type {Game} */ line, /** @type {number} */ ply) =>
             (generation === this.generation ? this.score(line, ply, go) : Promise.resolve(null));
@@ -200,7 +192,7 @@ export class Review {
             this.done = so_far.length;
             this.show_progress();
         });
-        if (lines && lines !== '1') await engine.set_option('MultiPV', lines);
+        await restore();
         // The opening is waited for while the review still runs: it is complete only judged.
         const opening = opening_in(game, await table);
         if (generation !== this.generation) return;
@@ -212,10 +204,31 @@ export class Review {
             this.show();
             return;
         }
-        this.opening = opening;
-        ({ verdicts: this.verdicts, explanations: this.explanations, accuracy: this.accuracy } = judge_game(game, scored, opening));
+        this.judged(game, scored, opening);
         this.app.status(`Reviewed ${game.moves.length} moves in ${(this.elapsed / 1000).toFixed(0)} s`);
         this.app.select(this.first_moment());
+    }
+
+    /** @param {Game} game @param {Scored[]} scored @param {Opening | null} opening */
+    judged(game, scored, opening) {
+        this.scored = scored;
+        this.opening = opening;
+        ({ verdicts: this.verdicts, explanations: this.explanations, accuracy: this.accuracy } = judge_game(game, scored, opening));
+    }
+
+    // A review done before (one of a file's), shown as if just made, at a move of it.
+    /** @param {Game} game @param {Scored[]} scored @param {string} result @param {number | null} [ply] the chosen side's first moment when null */
+    async show_reviewed(game, scored, result, ply = null) {
+        ++this.generation;
+        this.running = false;
+        this.practice.quit();
+        this.app.mode_to('review');
+        this.game = game;
+        this.moves = moves_of(game);
+        this.result = result;
+        this.judged(game, scored, opening_in(game, await load_opening_table(game)));
+        this.app.board.set_game(game, 0);
+        this.app.select(ply ?? this.first_moment());
     }
 
     // The chosen side's marked moves, by ply: the moments a review walks through.
@@ -467,10 +480,31 @@ export class Review {
     }
 }
 
+// A fresh table for each review, so that its marks do not hang on what was searched before it
+// (and quill-review, which does the same, gives the same ones); full strength and one line, as
+// a level or extra lines left from play or analysis would weaken or slow every search. Returns
+// what puts the lines back.
+/** @param {import('./engine.js').Engine} engine @param {Game} game */
+export async function prepare_engine(engine, game) {
+    engine.send('ucinewgame');
+    await engine.set_option('UCI_LimitStrength', 'false');
+    const lines = engine.option('MultiPV') ? /** @type {HTMLSelectElement} */ ($('multipv')).value || '1' : null;
+    if (lines && lines !== '1') await engine.set_option('MultiPV', 1);
+    await engine.variant(game.chess960);
+    return async () => {
+        if (lines && lines !== '1') await engine.set_option('MultiPV', lines);
+    };
+}
+
+// The go command of the amount of search chosen on the Review tab.
+export function chosen_go() {
+    return strengths[Number(/** @type {HTMLSelectElement} */ ($('review-strength')).value)]?.go ?? strengths[1].go;
+}
+
 // The table of openings, where the game is standard chess and the table loads (it may not,
 // offline before its first use): the review goes on without it.
 /** @param {Game} game @returns {Promise<import('./opening.js').Table | null>} */
-async function load_opening_table(game) {
+export async function load_opening_table(game) {
     if (game.chess960) return null;
     try {
         return await load_table();

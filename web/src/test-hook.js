@@ -7,9 +7,10 @@ import { sentence } from './explain.js';
 /**
  * @param {import('./app.js').App} app
  * @param {{ play: import('./play.js').Play, analysis: import('./analysis.js').Analysis,
- *           review: import('./review.js').Review, panel: import('./engine-panel.js').Engine_panel }} parts
+ *           review: import('./review.js').Review, panel: import('./engine-panel.js').Engine_panel,
+ *           files: import('./file-review.js').File_review }} parts
  */
-export function install(app, { play, analysis, review, panel }) {
+export function install(app, { play, analysis, review, panel, files }) {
     /** @type {any} */ (window).quill_page = {
         state: () => {
             const game = app.board.game;
@@ -59,6 +60,13 @@ export function install(app, { play, analysis, review, panel }) {
                     opening: review.opening,
                     accuracy: review.accuracy,
                     moments: review.moments(),
+                },
+                files: {
+                    name: files.name,
+                    entries: files.entries.map((entry) => ('error' in entry ? { error: entry.error } : { moves: entry.game.moves.length })),
+                    reviewed: [...files.reviewed.keys()].sort((a, b) => a - b),
+                    running: files.running,
+                    current: files.current,
                 },
                 practice: {
                     active: review.practice.active,

@@ -1,0 +1,354 @@
+// @ts-check
+// A file of games on the Review tab: opened from a file, a drop or a paste, listed (players,
+// result, date, opening, length; broken games named), filtered by a player's name, reviewed one
+// after another with the page's engine and threads, each review kept in IndexedDB as it
+// completes so that a reload shows them and goes on with the rest; the player's summary, and one
+// annotated PGN of every game reviewed.
+import { element as $ } from './dom.js';
+import { date_of, player_summary, result_of, side_of, summary_csv } from './file-summary.js';
+import { annotated_pgn, judge_game, opening_in, score_game } from './game-review.js';
+import { store } from './game-store.js';
+import { load_table } from './opening.js';
+import { read_games } from './rules.js';
+import { chosen_go, prepare_engine } from './review.js';
+
+/** @typedef {import('./app.js').App} App */
+/** @typedef {import('./rules.js').Game} Game */
+/** @typedef {import('./game-review.js').Reviewed} Reviewed */
+/** @typedef {import('./game-store.js').Stored_review} Stored_review */
+/** @typedef {ReturnType<typeof read_games>[number]} Entry */
+/** @typedef {import('./review.js').Review} Review */
+
+export class File_review {
+    /** @param {App} app @param {Review} review */
+    constructor(app, review) {
+        this.app = app;
+        this.review = review;
+        this.name = '';
+        /** @type {Entry[]} */
+        this.entries = [];
+        /** @type {Map<number, Reviewed>} by the game's place in the file */
+        this.reviewed = new Map();
+        this.running = false;
+        /** @type {number | null} the game being reviewed */
+        this.current = null;
+        this.positions = 0;
+        this.generation = 0;
+        this.started = 0;
+        this.reviewed_this_run = 0;
+        this.text = '';
+        this.go = chosen_go();
+        this.restored = false;
+        /** @type {import('./opening.js').Table | null} */
+        this.table = null;
+        const input = /** @type {HTMLInputElement} */ ($('file-input'));
+        input.addEventListener('change', async () => {
+            const file = input.files?.[0];
+            if (file) await this.open(file.name, await file.text());
+        });
+        $('file-paste-open').addEventListener('click', () => this.open('pasted games', /** @type {HTMLTextAreaElement} */ ($('file-paste')).value));
+        const box = $('file-review');
+        box.addEventListener('dragover', (event) => event.preventDefault());
+        box.addEventListener('drop', async (event) => {
+            event.preventDefault();
+            const file = /** @type {DragEvent} */ (event).dataTransfer?.files[0];
+            if (file) await this.open(file.name, await file.text());
+        });
+        $('file-player').addEventListener('input', () => this.show());
+        $('file-review-all').addEventListener('click', () => this.run());
+        $('file-pause').addEventListener('click', () => this.pause());
+        $('file-export').addEventListener('click', () => this.export());
+        $('file-csv').addEventListener('click', () => this.export_csv());
+        $('file-forget').addEventListener('click', () => this.forget());
+    }
+
+    // What the last visit left: the file, its reviews, and a run to go on with.
+    async restore() {
+        this.restored = true;
+        try {
+            const file = await store.file();
+            if (!file) return;
+            const reviews = await store.reviews();
+            await this.load_table();
+            this.load(file.name, file.text);
+            for (const stored of reviews) this.add(stored);
+            this.show();
+            if (file.running) await this.run(file.go);
+        } catch {
+            // no database (a private window): a file lasts for this visit
+        }
+    }
+
+    /** @param {string} name @param {string} text */
+    async open(name, text) {
+        this.pause();
+        this.load(name, text);
+        this.show();
+        try {
+            await store.clear();
+            await store.save_file({ name, text, running: false });
+        } catch {
+            // kept for this visit only
+        }
+    }
+
+    // The table of openings, if it loads (offline before its first use it may not).
+    async load_table() {
+        this.table ??= await load_table().catch(() => null);
+    }
+
+    /** @param {string} name @param {string} text */
+    load(name, text) {
+        this.name = name;
+        this.text = text;
+        this.entries = read_games(text);
+        this.reviewed = new Map();
+    }
+
+    /** @returns {{ index: number, game: Game }[]} the readable games */
+    games() {
+        return this.entries.flatMap((entry, index) => ('game' in entry ? [{ index, game: entry.game }] : []));
+    }
+
+    // The games the list shows: those of the player named, or all.
+    shown() {
+        const player = /** @type {HTMLInputElement} */ ($('file-player')).value;
+        return this.games().filter(({ game }) => !player.trim() || side_of(game, player) !== null);
+    }
+
+    /** @param {Stored_review} stored */
+    add(stored) {
+        const entry = this.entries[stored.index];
+        if (!entry || !('game' in entry) || stored.scored.length !== entry.game.moves.length + 1) return;
+        const game = entry.game;
+        const opening = opening_in(game, this.table);
+        this.reviewed.set(stored.index, { game, scored: stored.scored, opening, ...judge_game(game, stored.scored, opening) });
+    }
+
+    // Reviews the games shown that are not yet reviewed, one after another; a run resumed after
+    // a reload keeps the amount of search it began with.
+    /** @param {string} [go] */
+    async run(go = chosen_go()) {
+        const engine = this.app.engine;
+        if (!engine || this.running) return;
+        const generation = ++this.generation;
+        this.running = true;
+        this.started = performance.now();
+        this.reviewed_this_run = 0;
+        this.review.stop();
+        this.app.mode_to('review');
+        await this.load_table();
+        this.go = go;
+        await this.remember(true);
+        for (const { index, game } of this.shown()) {
+            if (generation !== this.generation) break;
+            if (this.reviewed.has(index)) continue;
+            this.current = index;
+            this.positions = 0;
+            this.show();
+            await engine.cancel();
+            const restore = await prepare_engine(engine, game);
+            const scorer = (/** @type {Game} */ line, /** @type {number} */ ply) =>
+                (generation === this.generation ? this.review.score(line, ply, go) : Promise.resolve(null));
+            const scored = await score_game(game, scorer, (so_far) => {
+                this.positions = so_far.length;
+                this.show_progress();
+            });
+            await restore();
+            if (!scored || generation !== this.generation) break;
+            const stored = { index, scored, go };
+            this.add(stored);
+            ++this.reviewed_this_run;
+            await store.save_review(stored).catch(() => {});
+        }
+        if (generation !== this.generation) return;
+        this.running = false;
+        this.current = null;
+        await this.remember(false);
+        this.app.status(`${this.reviewed.size} of ${this.games().length} games of ${this.name} reviewed`);
+        this.show();
+    }
+
+    /** @param {boolean} running */
+    async remember(running) {
+        await store.save_file({ name: this.name, text: this.text, running, go: this.go }).catch(() => {});
+    }
+
+    pause() {
+        if (!this.running) return;
+        ++this.generation;
+        this.running = false;
+        this.current = null;
+        this.app.engine?.cancel();
+        void this.remember(false);
+        this.show();
+    }
+
+    async forget() {
+        this.pause();
+        this.load('', '');
+        await store.clear().catch(() => {});
+        this.show();
+    }
+
+    // Every reviewed game, annotated, in the file's order.
+    export() {
+        const text = this.filed().map(({ review }) => annotated_pgn(review, result_of(review.game))).join('\n');
+        if (text) download(text, 'quill-reviews.pgn', 'application/x-chess-pgn');
+    }
+
+    export_csv() {
+        if (this.reviewed.size) download(summary_csv(this.filed()), 'quill-reviews.csv', 'text/csv');
+    }
+
+    // The reviewed games in the file's order.
+    filed() {
+        return [...this.reviewed].sort(([a], [b]) => a - b).map(([index, review]) => ({ index, review }));
+    }
+
+    /** @param {number} index @param {number | null} [ply] */
+    open_game(index, ply = null) {
+        const review = this.reviewed.get(index);
+        if (review) void this.review.show_reviewed(review.game, review.scored, result_of(review.game), ply);
+    }
+
+    show_progress() {
+        const shown = this.shown();
+        const total = shown.length;
+        const done = shown.filter(({ index }) => this.reviewed.has(index)).length;
+        const bar = /** @type {HTMLProgressElement} */ ($('file-progress'));
+        bar.max = total;
+        bar.value = done;
+        const game = this.current === null ? null : /** @type {{ game: Game }} */ (this.entries[this.current]).game;
+        const per_game = this.reviewed_this_run ? (performance.now() - this.started) / this.reviewed_this_run : 0;
+        const left = per_game ? `, about ${Math.ceil((per_game * (total - done)) / 60000)} min left` : '';
+        $('file-progress-text').textContent = `${done} of ${total} games${game ? `; game ${(this.current ?? 0) + 1}, ${players(game)}: ${this.positions} of ${game.moves.length + 1} positions` : ''}${left}`;
+    }
+
+    show() {
+        $('file-name').textContent = this.name ? `${this.name}: ${this.games().length} games${this.entries.length > this.games().length ? `, ${this.entries.length - this.games().length} unreadable` : ''}` : '';
+        $('file-running').hidden = !this.running;
+        $('file-pause').hidden = !this.running;
+        $('file-review-all').hidden = this.running || !this.entries.length;
+        const finished = this.reviewed.size > 0;
+        $('file-export').hidden = !finished;
+        $('file-csv').hidden = !finished;
+        $('file-forget').hidden = !this.entries.length;
+        if (this.running) this.show_progress();
+        this.show_list();
+        this.show_summary();
+    }
+
+    show_list() {
+        const table = /** @type {HTMLTableElement} */ ($('file-list'));
+        table.replaceChildren();
+        if (!this.entries.length) return;
+        head(table, ['#', 'White', 'Black', 'result', 'date', 'opening', 'moves', 'accuracy']);
+        const player = /** @type {HTMLInputElement} */ ($('file-player')).value;
+        this.entries.forEach((entry, index) => {
+            if ('error' in entry) {
+                const row = table.insertRow();
+                row.className = 'broken';
+                row.insertCell().textContent = String(index + 1);
+                const cell = row.insertCell();
+                cell.colSpan = 7;
+                cell.textContent = `${entry.headers.get('White') ?? '?'} - ${entry.headers.get('Black') ?? '?'}: not read, ${entry.error}`;
+                return;
+            }
+            const game = entry.game;
+            if (player.trim() && side_of(game, player) === null) return;
+            const review = this.reviewed.get(index);
+            const row = table.insertRow();
+            row.dataset.index = String(index);
+            if (review) row.dataset.reviewed = '';
+            if (this.current === index) row.className = 'current';
+            const number = row.insertCell();
+            if (review) {
+                const button = Object.assign(document.createElement('button'), { textContent: String(index + 1), title: 'show its review' });
+                button.addEventListener('click', () => this.open_game(index));
+                number.append(button);
+            } else {
+                number.textContent = String(index + 1);
+            }
+            const opening = review?.opening ? `${review.opening.eco} ${review.opening.name}` : game.headers.Opening ?? '';
+            const accuracy = review ? `${percent(review.accuracy.w.game)} · ${percent(review.accuracy.b.game)}` : '';
+            for (const text of [game.headers.White ?? '?', game.headers.Black ?? '?', result_of(game), date_of(game),
+                opening, String(Math.ceil(game.moves.length / 2)), accuracy])
+                row.insertCell().textContent = text;
+        });
+    }
+
+    show_summary() {
+        const box = $('file-summary');
+        box.replaceChildren();
+        const player = /** @type {HTMLInputElement} */ ($('file-player')).value.trim();
+        if (!player || !this.reviewed.size) return;
+        const summary = player_summary(this.filed(), player);
+        if (!summary.games) return;
+        const paragraph = (/** @type {string} */ text) => Object.assign(document.createElement('p'), { textContent: text });
+        box.append(
+            paragraph(`${player}: ${summary.games} games reviewed, accuracy ${percent(summary.mean_accuracy)}; by game ${summary.accuracy.map((one) => percent(one.accuracy)).join(', ')}.`),
+            paragraph(`Marks by phase (?! / ? / ??): ${summary.by_phase.map(({ phase, marks }) => `${phase} ${marks.join('/')}`).join(', ')}.`),
+            paragraph(summary.by_motif.length ? `Tactics: ${summary.by_motif.map(({ motif, count }) => `${motif} ${count}`).join(', ')}.` : 'No tactic named in the marked moves.'),
+            chart(summary.accuracy.map((one) => one.accuracy)),
+            paragraph(`Won positions not won: ${summary.won_not_won} of ${summary.games} games.`),
+            paragraph(`Openings, best first: ${summary.by_opening.map(({ name, games, accuracy }) => `${name} (${games}, ${percent(accuracy)})`).join('; ')}.`),
+        );
+        const worst = document.createElement('ol');
+        worst.id = 'file-worst';
+        for (const moment of summary.worst) {
+            const item = document.createElement('li');
+            const button = Object.assign(document.createElement('button'), { className: 'san', textContent: `game ${moment.index + 1}` });
+            button.addEventListener('click', () => this.open_game(moment.index, moment.ply));
+            item.append(button, ` ${moment.words}`);
+            worst.append(item);
+        }
+        if (summary.worst.length) box.append(paragraph('The moves that gave away most:'), worst);
+    }
+}
+
+/** @param {Game} game */
+const players = (game) => `${game.headers.White ?? '?'} - ${game.headers.Black ?? '?'}`;
+const percent = (/** @type {number | null} */ value) => (value === null ? '–' : `${value.toFixed(1)}%`);
+
+/** @param {string} text @param {string} name @param {string} type */
+function download(text, name, type) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], { type }));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// The player's accuracy game by game, in the file's order, as a line from 0 to 100 %.
+/** @param {(number | null)[]} values */
+function chart(values) {
+    const ns = 'http://www.w3.org/2000/svg';
+    const svg = document.createElementNS(ns, 'svg');
+    const width = 300;
+    const height = 60;
+    svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
+    svg.setAttribute('preserveAspectRatio', 'none');
+    svg.setAttribute('role', 'img');
+    svg.setAttribute('aria-label', 'accuracy game by game');
+    svg.id = 'file-chart';
+    const x = (/** @type {number} */ i) => (values.length > 1 ? (i / (values.length - 1)) * width : width / 2);
+    const points = values.flatMap((value, i) => (value === null ? [] : [`${x(i).toFixed(1)},${(height - (value / 100) * height).toFixed(1)}`]));
+    const line = document.createElementNS(ns, 'polyline');
+    line.setAttribute('points', points.join(' '));
+    svg.append(line);
+    for (const point of points) {
+        const [cx, cy] = point.split(',');
+        const dot = document.createElementNS(ns, 'circle');
+        Object.entries({ cx, cy, r: '2.5' }).forEach(([key, value]) => dot.setAttribute(key, value));
+        svg.append(dot);
+    }
+    return svg;
+}
+
+/** @param {HTMLTableElement} table @param {string[]} titles */
+function head(table, titles) {
+    const row = table.insertRow();
+    for (const text of titles) row.append(Object.assign(document.createElement('th'), { textContent: text }));
+}
+
