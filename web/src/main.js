@@ -60,6 +60,7 @@ const play = new Play(app);
 const analysis = new Analysis(app);
 const review = new Review(app);
 const files = new File_review(app, review);
+review.before_start = () => files.pause();
 const view = new Game_view(app, () => (app.mode === 'review' ? review.marks() : undefined),
     () => (app.mode === 'review' && review.current ? review.opening?.book ?? 0 : 0));
 const panel = new Engine_panel({

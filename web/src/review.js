@@ -60,6 +60,8 @@ export class Review {
         this.moves = '';
         this.result = '*';
         this.elapsed = 0;
+        /** what must stop before a review takes the engine: main.js pauses a file's run */
+        this.before_start = () => {};
         /** the amount of search the review was made with, which practice judges answers by */
         this.go = strengths[1].go;
         this.practice = new Practice(app, () => {
@@ -122,6 +124,7 @@ export class Review {
     practise() {
         const game = this.game;
         if (!this.current || !game) return;
+        this.before_start();
         const side = read_side();
         const started = this.practice.start({
             game,
@@ -164,6 +167,7 @@ export class Review {
         }
         const engine = this.app.engine;
         if (!engine) return;
+        this.before_start();
         const generation = ++this.generation;
         this.app.mode_to('review');
         this.practice.quit();
