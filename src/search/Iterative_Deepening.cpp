@@ -140,14 +140,14 @@ bool is_last_iteration(const Search_thread& thread, std::uint8_t d, double elaps
 
 } // namespace
 
-void prepare_search(const Search_limits& limits, int helper)
+void prepare_search(const Search_limits& limits, int thread_index)
 {
     Search_thread& thread = search_thread();
     reset_material_values();
     thread.test_eval = material_balance();
     compute_hash_key();
     thread.root_hash_key = thread.bitboard.hash_key;
-    begin_search(thread, limits, helper);
+    begin_search(thread, limits, thread_index);
     // The helpers search the moves the main thread kept.
     if (thread.search_control.is_main_thread()) keep_tablebase_root_moves(thread);
     if (!limits.ponder) arm_limits(thread, clock_ms());

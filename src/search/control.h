@@ -106,6 +106,7 @@ struct Search_control {
     bool is_main_thread() const { return thread_index == 0; }
     u64 iteration_nodes() const { return nodes_root + nodes; }
     u64 total_nodes() const { return nodes_before + iteration_nodes(); }
+    // Each iteration reports its own nodes; a helper publishes all of its search's.
     void begin_iteration()
     {
         nodes_before = total_nodes();

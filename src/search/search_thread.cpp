@@ -24,13 +24,13 @@ void use_search_thread(Search_thread& record) { thread_record = &record; }
 
 Search_thread& main_search_thread() { return main_record; }
 
-void begin_search(Search_thread& thread, const Search_limits& limits, int helper)
+void begin_search(Search_thread& thread, const Search_limits& limits, int thread_index)
 {
     Search_control& control = thread.search_control;
     control = Search_control {};
     control.null_move_allowed = 1;
     control.pondering = limits.ponder ? 1 : 0;
-    control.thread_index = helper;
+    control.thread_index = thread_index;
     thread.search_limits = limits;
     thread.search_limits.multipv = std::clamp(limits.multipv, 1, max_root_lines);
     for (int i = 0; i < ply_slots; ++i) thread.path_keys[i] = static_cast<u64>(i);

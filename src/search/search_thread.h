@@ -63,8 +63,8 @@ Search_thread& main_search_thread();
 // Makes `record` the calling thread's: a helper's first step.
 void use_search_thread(Search_thread& record);
 
-// Where a search begins, on the main thread (`helper` 0) and on the k-th helper alike: the
+// Where a search begins, on the main thread (`thread_index` 0) and on the k-th helper alike: the
 // limits kept, nothing counted, no stop, no poll yet, no limit armed (search/stop_rule.h arms
 // them); the path holds the position on the board at ply 0 and small distinct values that no
 // real key will equal above it.
-void begin_search(Search_thread& thread, const Search_limits& limits, int helper);
+void begin_search(Search_thread& thread, const Search_limits& limits, int thread_index);
