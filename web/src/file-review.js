@@ -6,6 +6,7 @@
 // annotated PGN of every game reviewed.
 import { element as $ } from './dom.js';
 import { date_of, player_summary, result_of, side_of, summary_csv } from './file-summary.js';
+import { exercises_of } from './exercises.js';
 import { annotated_pgn, judge_game, opening_in, score_game } from './game-review.js';
 import { store } from './game-store.js';
 import { load_table } from './opening.js';
@@ -29,6 +30,8 @@ export class File_review {
         this.entries = [];
         /** @type {Map<number, Reviewed>} by the game's place in the file */
         this.reviewed = new Map();
+        /** @type {Map<number, string>} the search each review was made with, which its exercises judge answers by */
+        this.stored_go = new Map();
         this.running = false;
         /** @type {number | null} the game being reviewed */
         this.current = null;
@@ -103,6 +106,7 @@ export class File_review {
         this.text = text;
         this.entries = read_games(text);
         this.reviewed = new Map();
+        this.stored_go = new Map();
     }
 
     /** @returns {{ index: number, game: Game }[]} the readable games */
@@ -122,6 +126,7 @@ export class File_review {
         if (!entry || !('game' in entry) || stored.scored.length !== entry.game.moves.length + 1) return;
         const game = entry.game;
         const opening = opening_in(game, this.table);
+        this.stored_go.set(stored.index, stored.go);
         this.reviewed.set(stored.index, { game, scored: stored.scored, opening, ...judge_game(game, stored.scored, opening) });
     }
 
@@ -185,10 +190,12 @@ export class File_review {
     }
 
     async forget() {
+        const name = this.name;
         this.pause();
         this.load('', '');
-        await store.clear().catch(() => {});
         this.show();
+        await store.clear().catch(() => {});
+        this.app.status(`${name || 'The file'} and its reviews are forgotten`);
     }
 
     // Every reviewed game, annotated, in the file's order.
@@ -304,6 +311,34 @@ export class File_review {
             worst.append(item);
         }
         if (summary.worst.length) box.append(paragraph('The moves that gave away most:'), worst);
+        const items = this.practice_items(summary.worst, player);
+        if (items.length) {
+            const button = Object.assign(document.createElement('button'), { id: 'file-practise', textContent: `Practise these (${items.length})` });
+            button.addEventListener('click', () => this.review.practise_items(items));
+            box.append(button);
+        }
+    }
+
+    // The worst moments that are mistakes or blunders, as exercises, each from its game's review.
+    /** @param {import('./file-summary.js').Moment[]} moments @param {string} player @returns {import('./practice.js').Item[]} */
+    practice_items(moments, player) {
+        return moments.flatMap(({ index, ply }) => {
+            const review = this.reviewed.get(index);
+            const side = review && side_of(review.game, player);
+            if (!review || !side) return [];
+            const best = review.scored.map((one) => one.best);
+            const exercise = exercises_of({ game: review.game, verdicts: review.verdicts, best, side }).find((one) => one.ply === ply - 1);
+            if (!exercise) return [];
+            const go = this.stored_go.get(index) ?? this.go;
+            /** @type {import('./practice.js').Source} */
+            const source = {
+                ...review,
+                score: (line, at) => this.review.score_alone(line, at, go),
+                segment: (segment) => this.review.segment(segment, $('practice-solution-text')),
+                back: (at) => this.open_game(index, at),
+            };
+            return [{ source, exercise }];
+        });
     }
 }
 

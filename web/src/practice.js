@@ -21,17 +21,20 @@ import { numbered } from './rules.js';
  * @property {import('./explain.js').Segment[][]} explanations
  * @property {(game: Game, ply: number) => Promise<{ score: import('./judge.js').Score } | null>} score
  * @property {(segment: import('./explain.js').Segment) => Node | string} segment  a sentence's part as the page shows it
+ * @property {(ply: number) => void} [back]  how to go back to the review at a move, where it is not the one on show
  */
+/** @typedef {{ source: Source, exercise: Exercise }} Item */
 
 export class Practice {
     /** @param {App} app @param {() => void} leave the review takes the board back */
     constructor(app, leave) {
         this.app = app;
         this.leave = leave;
-        /** @type {Source | null} */
-        this.source = null;
+        /** @type {Source[]} by exercise: the review it comes from */
+        this.sources = [];
         /** @type {Exercise[]} */
         this.exercises = [];
+        this.on = false;
         /** @type {Standing[]} */
         this.standing = [];
         this.index = 0;
@@ -39,8 +42,6 @@ export class Practice {
         this.checking = false;
         /** what the page said of the last answer, for the panel and the tests */
         this.answer = '';
-        /** @type {Game | null} the game the exercises came from */
-        this.game = null;
         /** @type {Game | null} the exercise's position on the board, with the answer tried */
         this.board_game = null;
         $('practice-try').addEventListener('click', () => this.typed());
@@ -55,7 +56,12 @@ export class Practice {
     }
 
     get active() {
-        return this.source !== null;
+        return this.on;
+    }
+
+    /** @returns {Source | null} the review of the exercise on the board */
+    get source() {
+        return this.on ? this.sources[this.index] ?? null : null;
     }
 
     get solved() {
@@ -76,29 +82,36 @@ export class Practice {
 
     /** @param {Source} source @param {Colour} side @returns {boolean} false when the side has nothing to practise */
     start(source, side) {
-        const exercises = this.list(source, side);
-        if (!exercises.length) return false;
+        return this.begin(this.list(source, side).map((exercise) => ({ source, exercise })));
+    }
+
+    // Exercises from one review or several (a file's worst moments).
+    /** @param {Item[]} items @returns {boolean} false when there is nothing to practise */
+    begin(items) {
+        if (!items.length) return false;
         // Back from the review to the same exercises, what was solved stays solved.
-        const same = this.game === source.game && JSON.stringify(exercises) === JSON.stringify(this.exercises);
-        this.game = source.game;
-        this.source = source;
-        this.exercises = exercises;
-        if (!same) this.standing = exercises.map(() => 'open');
-        this.app.board.orient(side === 'w' ? 'white' : 'black');
+        const same = items.length === this.exercises.length
+            && items.every(({ source, exercise }, i) => source.game === this.sources[i].game
+                && JSON.stringify(exercise) === JSON.stringify(this.exercises[i]));
+        this.sources = items.map((item) => item.source);
+        this.exercises = items.map((item) => item.exercise);
+        if (!same) this.standing = items.map(() => 'open');
+        this.on = true;
         this.go(0);
         return true;
     }
 
     /** @param {number} index */
     go(index) {
-        const source = this.source;
-        if (!source || index < 0 || index >= this.exercises.length) return;
+        if (!this.on || index < 0 || index >= this.exercises.length) return;
         this.index = index;
+        const source = this.sources[index];
         this.hinted = false;
         this.checking = false;
         this.answer = '';
         this.board_game = source.game.copy();
         this.board_game.truncate(this.exercise.ply);
+        this.app.board.orient(source.game.turn_at(this.exercise.ply) === 'w' ? 'white' : 'black');
         /** @type {HTMLInputElement} */ ($('practice-move')).value = '';
         this.app.board.set_game(this.board_game);
         this.app.board.arrows([]);
@@ -203,15 +216,17 @@ export class Practice {
 
     // Back to the review, at the move of the exercise.
     end() {
-        if (!this.source) return;
+        const source = this.source;
+        if (!source) return;
         const ply = this.exercise.ply + 1;
         this.quit();
-        this.app.select(ply);
+        if (source.back) source.back(ply);
+        else this.app.select(ply);
     }
 
     quit() {
-        if (!this.source) return;
-        this.source = null;
+        if (!this.on) return;
+        this.on = false;
         this.board_game = null;
         this.checking = false;
         this.leave();

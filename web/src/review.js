@@ -131,7 +131,7 @@ export class Review {
             verdicts: this.verdicts,
             scored: this.scored,
             explanations: this.explanations,
-            score: (line, ply) => this.score_alone(line, ply),
+            score: (line, ply) => this.score_alone(line, ply, this.go),
             segment: (segment) => this.segment(segment, $('practice-solution-text')),
         }, side);
         if (!started) this.app.status(`${colour_name[side]} made no mistake to practise`);
@@ -139,13 +139,22 @@ export class Review {
     }
 
     // One position scored at full strength, outside a review: play may have set a level since.
-    /** @param {Game} game @param {number} ply */
-    async score_alone(game, ply) {
+    /** @param {Game} game @param {number} ply @param {string} go */
+    async score_alone(game, ply, go) {
         const engine = this.app.engine;
         if (!engine) return null;
         await engine.set_option('UCI_LimitStrength', 'false');
         await engine.variant(game.chess960);
-        return this.score(game, ply, this.go);
+        return this.score(game, ply, go);
+    }
+
+    // Exercises gathered elsewhere (a file's worst moments), each with its own review.
+    /** @param {import('./practice.js').Item[]} items */
+    practise_items(items) {
+        this.before_start();
+        this.app.mode_to('review');
+        if (!this.practice.begin(items)) this.app.status('No mistake to practise');
+        this.show();
     }
 
     get complete() {

@@ -5,7 +5,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { open_page, results, start_browser, wait_for_state } from './browser.js';
+import { open_page, results, start_browser, state, wait_for_state } from './browser.js';
 
 let session;
 before(async () => (session = await start_browser()));
@@ -59,6 +59,24 @@ test('a file of games: the broken one named, reviews kept across a reload that g
     const rows = readFileSync(await csv.path(), 'utf8').trim().split('\n');
     assert.deepEqual(rows.map((row) => row.split(',').slice(0, 4).join(',')),
         ['game,white,black,result', '1,Me,Other,*', '3,You,Me,1-0', '4,Me,You,*', '5,Me,You,0-1']);
+    // The player's worst mistakes as exercises, from their own games, and back to one's review.
+    await page.click('#file-practise');
+    now = await state(page);
+    assert.ok(now.practice.active && now.practice.exercises.length >= 2, JSON.stringify(now.practice));
+    assert.deepEqual(now.practice.exercises[0], { ply: 0, played: 'g1f1', best: 'd5e7' }, 'the fork missed, game 1');
+    await page.fill('#practice-move', 'Ne7+');
+    await page.press('#practice-move', 'Enter');
+    await wait_for_state(page, (s) => s.practice.solved === 1, { what: 'the first solved' });
+    await page.click('#practice-next');
+    now = await state(page);
+    const second = now.practice.exercises[1];
+    assert.equal(now.uci_moves.length, second.ply, 'the game of the second mistake, up to it');
+    assert.equal(now.ply, second.ply);
+    await page.click('#practice-back');
+    now = await wait_for_state(page, (s) => s.review.complete && !s.practice.active, { what: 'the review of the second exercise' });
+    assert.equal(now.ply, second.ply + 1);
+    assert.equal(now.uci_moves[second.ply], second.played);
+
     // A moment of the summary opens its game's review at that move.
     await page.click('#file-worst li:first-child button');
     now = await wait_for_state(page, (s) => s.review.complete && s.mode === 'review', { what: 'the game of the worst moment' });
@@ -70,6 +88,7 @@ test('a file of games: the broken one named, reviews kept across a reload that g
     assert.match(exported.replace(/\s+/g, ' '), /30\. Kf1\?\?? \{ \[%eval -?\d+\.\d\d\] 30\.Kf1\?\?? misses a fork/);
 
     await page.click('#file-forget');
+    await page.waitForFunction(() => /are forgotten/.test(document.getElementById('status').textContent));
     await page.reload();
     await page.waitForSelector('body[data-engine="ready"]', { timeout: 30000 });
     await page.waitForTimeout(500);
