@@ -52,7 +52,7 @@ BEGIN {
 }
 END {
     if (bad) {
-        print "check-includes: the layering above is broken (see README.md, \"A map of the code\")"
+        print "check-includes: the layering above is broken (see docs/DEVELOP.md, \"A map of the code\")"
         exit 1
     }
     print "check-includes: every include keeps to the layers"
