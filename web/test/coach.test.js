@@ -64,6 +64,8 @@ test("the opening and its book moves, each side's accuracy by phase, and the cho
     assert.equal(await page.textContent('#review-phases tr[data-colour="b"] td[data-field="endgame"]'), '–');
     for (const [width, height] of [[1280, 900], [390, 844]]) {
         await page.setViewportSize({ width, height });
+        // The board follows a resize on the next frame or two: the page is measured once settled.
+        await page.waitForFunction((w) => document.documentElement.scrollWidth <= w, width, { timeout: 3000 }).catch(() => {});
         const wide = await page.evaluate(() => document.documentElement.scrollWidth);
         assert.ok(wide <= width, `the reviewed game is ${wide} px wide on a ${width} px screen`);
         await page.screenshot({ path: join(results, `coach-${width}.png`), fullPage: true });
