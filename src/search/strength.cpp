@@ -51,40 +51,43 @@ void play_alone(Move move)
     note_best_move(move);
 }
 
-// What the position after a move looks like to the mover at a glance: its material and
-// evaluation, with no reply looked at.
-template <Colour us> double glance_score(const Move_list& list, std::uint8_t index)
+// Calls `visit(move)` with each legal move of the side to move made on the board's undo record
+// at `ply`, until `visit` returns true; says whether one did.
+template <Colour us, class Visit> bool any_legal_move(std::uint8_t ply, Visit visit)
 {
-    make_move<us>(0, list, index);
-    double score = -infinite_score;
-    if (king_attacked<us>() == 0)
-        score = static_cast<double>(Side<us>::sign * (material_balance() + evaluate()));
-    unmake_move<us>(0, list, index);
-    return score;
+    Move_list list;
+    generate_all_moves(list);
+    for (int i = 0; i < list.move_count; ++i) {
+        const auto index = static_cast<std::uint8_t>(i);
+        make_move<us>(ply, list, index);
+        const bool done = king_attacked<us>() == 0 && visit(list.move[i]);
+        unmake_move<us>(ply, list, index);
+        if (done) return true;
+    }
+    return false;
 }
 
 // How much a glance blurs what it sees, in centipawns: enough that moves which look alike are
 // taken in turn, too little to prefer a move that looks worse by a pawn.
 constexpr double glance_blur = 25;
 
-// The move that looks best at a glance: captures are grabbed, pieces go where they look well
-// placed, and what the opponent can take back is not seen.
+// The move that looks best at a glance, by the material and evaluation of the position it
+// leaves with no reply looked at: captures are grabbed, pieces go where they look well placed,
+// and what the opponent can take back is not seen.
 template <Colour us> Move glance_move()
 {
-    Move_list list;
-    generate_all_moves(list);
     std::normal_distribution<double> blur(0.0, glance_blur);
     Move chosen = no_move;
     double best = -infinite_score;
-    for (int i = 0; i < list.move_count; ++i) {
-        const double score = glance_score<us>(list, static_cast<std::uint8_t>(i));
-        if (score == -infinite_score) continue;
-        const double seen = score + blur(random_source);
+    any_legal_move<us>(0, [&](Move move) {
+        const auto looks = Side<us>::sign * (material_balance() + evaluate());
+        const double seen = static_cast<double>(looks) + blur(random_source);
         if (chosen == no_move || seen > best) {
             best = seen;
-            chosen = list.move[i];
+            chosen = move;
         }
-    }
+        return false;
+    });
     return chosen;
 }
 
@@ -93,37 +96,19 @@ Move glance_move()
     return with_side_to_move(board_thread().bitboard, [](auto us) { return glance_move<us>(); });
 }
 
-// Whether the side to move has a legal move.
-template <Colour us> bool has_legal_move()
-{
-    Move_list list;
-    generate_all_moves(list);
-    for (int i = 0; i < list.move_count; ++i) {
-        const auto index = static_cast<std::uint8_t>(i);
-        make_move<us>(1, list, index);
-        const bool legal = king_attacked<us>() == 0;
-        unmake_move<us>(1, list, index);
-        if (legal) return true;
-    }
-    return false;
-}
-
 // A move that mates at once, or no_move: the shortest search a level makes may end before it
 // sees the mate, and no level passes over one.
 template <Colour us> Move mate_in_one()
 {
     constexpr Colour them = opposite(us);
-    Move_list list;
-    generate_all_moves(list);
-    for (int i = 0; i < list.move_count; ++i) {
-        const auto index = static_cast<std::uint8_t>(i);
-        make_move<us>(0, list, index);
+    Move mate = no_move;
+    any_legal_move<us>(0, [&](Move move) {
         const bool mates
-            = king_attacked<us>() == 0 && king_attacked<them>() != 0 && !has_legal_move<them>();
-        unmake_move<us>(0, list, index);
-        if (mates) return list.move[i];
-    }
-    return no_move;
+            = king_attacked<them>() != 0 && !any_legal_move<them>(1, [](Move) { return true; });
+        if (mates) mate = move;
+        return mates;
+    });
+    return mate;
 }
 
 Move mate_in_one()

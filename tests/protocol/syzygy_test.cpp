@@ -403,7 +403,8 @@ TEST(Syzygy, ARootInTheTablesReportsTheirResult)
     } rows[] = {
         { queen_ending, " score cp 800000 " },
         { "position fen 8/8/8/3k4/8/8/8/KQ6 b - - 0 1", " score cp -800000 " },
-        { "position fen 8/1k6/8/1r6/8/8/6R1/6K1 w - - 0 1", " score cp 0 " },
+        // A bishop up, which the evaluation alone scores above 4 pawns.
+        { "position fen 8/8/8/3k4/8/8/8/KB6 w - - 0 1", " score cp 0 " },
         { "position fen k7/8/1K6/8/8/8/8/7Q w - - 0 1", " score mate 1 " },
     };
     for (const auto& row : rows) {
