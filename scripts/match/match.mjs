@@ -26,7 +26,8 @@ import { performance } from 'node:perf_hooks';
 import { appendFileSync, writeFileSync } from 'node:fs';
 import { Chess } from 'chess.js';
 
-// Short, common, roughly balanced lines; each is played once with each colour.
+// Short, common, roughly balanced lines; each is played once with each colour, so 104 games
+// play each once.
 const OPENINGS = [
     ['Ruy Lopez', 'e4 e5 Nf3 Nc6 Bb5 a6 Ba4 Nf6'],
     ['Italian', 'e4 e5 Nf3 Nc6 Bc4 Bc5 c3 Nf6'],
@@ -48,6 +49,38 @@ const OPENINGS = [
     ['English', 'c4 e5 Nc3 Nf6 g3 d5 cxd5 Nxd5'],
     ['Reti', 'Nf3 d5 g3 Nf6 Bg2 c6 O-O Bg4'],
     ['London', 'd4 d5 Bf4 Nf6 e3 c5 c3 Nc6'],
+    ['Berlin', 'e4 e5 Nf3 Nc6 Bb5 Nf6 O-O Nxe4'],
+    ['Two Knights', 'e4 e5 Nf3 Nc6 Bc4 Nf6 d3 Be7'],
+    ['Four Knights', 'e4 e5 Nf3 Nc6 Nc3 Nf6 Bb5 Bb4'],
+    ['Vienna', 'e4 e5 Nc3 Nf6 g3 d5 exd5 Nxd5'],
+    ["King's Gambit Accepted", 'e4 e5 f4 exf4 Nf3 d6 d4 g5'],
+    ['Philidor', 'e4 e5 Nf3 d6 d4 Nf6 Nc3 Nbd7'],
+    ['Sicilian Dragon', 'e4 c5 Nf3 d6 d4 cxd4 Nxd4 Nf6 Nc3 g6'],
+    ['Sicilian Scheveningen', 'e4 c5 Nf3 e6 d4 cxd4 Nxd4 Nf6 Nc3 d6'],
+    ['Sicilian Alapin', 'e4 c5 c3 Nf6 e5 Nd5 d4 cxd4'],
+    ['Sicilian Rossolimo', 'e4 c5 Nf3 Nc6 Bb5 g6 O-O Bg7'],
+    ['French Winawer', 'e4 e6 d4 d5 Nc3 Bb4 e5 c5'],
+    ['French Tarrasch', 'e4 e6 d4 d5 Nd2 Nf6 e5 Nfd7'],
+    ['French Advance', 'e4 e6 d4 d5 e5 c5 c3 Nc6'],
+    ['Caro-Kann Advance', 'e4 c6 d4 d5 e5 Bf5 Nf3 e6'],
+    ['Alekhine', 'e4 Nf6 e5 Nd5 d4 d6 Nf3 Bg4'],
+    ['Modern', 'e4 g6 d4 Bg7 Nc3 d6 Be3 a6'],
+    ['Scandinavian with Nf6', 'e4 d5 exd5 Nf6 d4 Nxd5 Nf3 g6'],
+    ["Queen's Gambit Accepted", 'd4 d5 c4 dxc4 Nf3 Nf6 e3 e6'],
+    ['Semi-Slav', 'd4 d5 c4 c6 Nf3 Nf6 Nc3 e6'],
+    ['Tarrasch Defence', 'd4 d5 c4 e6 Nc3 c5 cxd5 exd5'],
+    ['Chigorin', 'd4 d5 c4 Nc6 Nc3 dxc4 Nf3 Nf6'],
+    ['Gruenfeld', 'd4 Nf6 c4 g6 Nc3 d5 cxd5 Nxd5'],
+    ['Benoni', 'd4 Nf6 c4 c5 d5 e6 Nc3 exd5'],
+    ['Bogo-Indian', 'd4 Nf6 c4 e6 Nf3 Bb4+ Bd2 Qe7'],
+    ['Catalan', 'd4 Nf6 c4 e6 g3 d5 Bg2 Be7'],
+    ['Trompowsky', 'd4 Nf6 Bg5 e6 e4 h6 Bxf6 Qxf6'],
+    ['Colle', 'd4 d5 Nf3 Nf6 e3 e6 Bd3 c5'],
+    ['English Symmetrical', 'c4 c5 Nc3 Nc6 g3 g6 Bg2 Bg7'],
+    ['English Four Knights', 'c4 e5 Nc3 Nf6 Nf3 Nc6 g3 d5'],
+    ['Bird', 'f4 d5 Nf3 Nf6 e3 g6 Be2 Bg7'],
+    ["King's Indian Attack", 'Nf3 d5 g3 Nf6 Bg2 e6 O-O Be7 d3 O-O'],
+    ['Nimzo-Larsen', 'b3 e5 Bb2 Nc6 e3 d5 Bb5 Bd6'],
 ].map(([name, san]) => {
     const chess = new Chess();
     const uci = san.split(' ').map((m) => {
