@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# The sources as .clang-format writes them, and no include of a higher layer.
+# The sources as .clang-format and web/.prettierrc.json write them, and no include of a higher
+# layer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run -Werror
+# The page's Prettier is the one for all the project's JavaScript, pinned by web's lockfile; a
+# fresh machine has no web/node_modules until this installs it.
+if [[ ! -d web/node_modules ]]; then
+    (cd web && npm ci --no-audit --no-fund)
+fi
+git ls-files '*.js' '*.mjs' |
+    xargs web/node_modules/.bin/prettier --config web/.prettierrc.json --ignore-path web/.prettierignore --check
 echo "format check passed"
 scripts/check-includes.sh

@@ -9,7 +9,7 @@ export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
 # name | what it does | typical time on an otherwise idle 2-core machine
 stage_table=(
-    "format|clang-format check and the include layering|10 s"
+    "format|clang-format and Prettier checks and the include layering|10 s"
     "release|Release build, the whole suite with the slow perft counts (ctest --preset release)|2 min"
     "signature|quill-bench's node count against bench/signature|10 s"
     "sanitize|AddressSanitizer and UBSan build, the whole suite with the soak, asserts on|7 min"
