@@ -56,8 +56,10 @@ export function serve(root, { port = 0, host = '127.0.0.1', mounts = {}, isolate
             response.setHeader('Cross-Origin-Embedder-Policy', 'require-corp');
         }
         response.setHeader('Cache-Control', 'no-cache');
-        const file = request.method === 'GET' || request.method === 'HEAD'
-            ? find_file(all, request.url) : null;
+        const file =
+            request.method === 'GET' || request.method === 'HEAD'
+                ? find_file(all, request.url)
+                : null;
         if (!file) {
             response.writeHead(404, { 'Content-Type': 'text/plain' });
             response.end('not found\n');
@@ -73,11 +75,15 @@ export function serve(root, { port = 0, host = '127.0.0.1', mounts = {}, isolate
         server.once('error', failed);
         server.listen(port, host, () => {
             const address = `http://localhost:${server.address().port}/`;
-            done({ server, address, close: () => new Promise((closed) => {
-                server.close(closed);
-                server.closeAllConnections();
-            }),
-        });
+            done({
+                server,
+                address,
+                close: () =>
+                    new Promise((closed) => {
+                        server.close(closed);
+                        server.closeAllConnections();
+                    }),
+            });
         });
     });
 }

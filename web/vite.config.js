@@ -11,13 +11,22 @@ function quill_engine() {
     return {
         name: 'quill-engine',
         generateBundle() {
-            for (const file of ['quill.js', 'quill.wasm', 'quill-threads.js', 'quill-threads.wasm', 'quill-threads.worker.js',
-                'quill-async.js', 'quill-async.wasm']) {
+            for (const file of [
+                'quill.js',
+                'quill.wasm',
+                'quill-threads.js',
+                'quill-threads.wasm',
+                'quill-threads.worker.js',
+                'quill-async.js',
+                'quill-async.wasm',
+            ]) {
                 let source;
                 try {
                     source = readFileSync(resolve(engine_build, file));
                 } catch {
-                    this.error(`${engine_build}/${file} is missing: build the engine first (cmake --workflow --preset web)`);
+                    this.error(
+                        `${engine_build}/${file} is missing: build the engine first (cmake --workflow --preset web)`,
+                    );
                 }
                 this.emitFile({ type: 'asset', fileName: file, source });
             }

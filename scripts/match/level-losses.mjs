@@ -136,7 +136,12 @@ async function main() {
     for (const elo of opts.elos) {
         const level = new Engine(opts.engine);
         await level.ask(
-            ['uci', 'setoption name UCI_LimitStrength value true', `setoption name UCI_Elo value ${elo}`, 'isready'],
+            [
+                'uci',
+                'setoption name UCI_LimitStrength value true',
+                `setoption name UCI_Elo value ${elo}`,
+                'isready',
+            ],
             'readyok',
         );
         for (const [name, fens] of Object.entries(sets)) {
@@ -145,7 +150,10 @@ async function main() {
             for (const fen of fens) {
                 const best = await judged(fen, null);
                 for (let s = 0; s < opts.seeds; s++) {
-                    const lines = await level.ask(['ucinewgame', `position fen ${fen}`, 'go nodes 100000000'], 'bestmove');
+                    const lines = await level.ask(
+                        ['ucinewgame', `position fen ${fen}`, 'go nodes 100000000'],
+                        'bestmove',
+                    );
                     const move = lines[lines.length - 1].split(' ')[1];
                     const loss = Math.max(0, best - (await judged(fen, move)));
                     losses.push(loss);
@@ -156,7 +164,9 @@ async function main() {
             const mean = losses.reduce((a, b) => a + b, 0) / moves;
             const spread = Math.sqrt(losses.reduce((a, b) => a + (b - mean) ** 2, 0) / (moves - 1));
             const error = (1.96 * spread) / Math.sqrt(moves);
-            console.log(`| ${elo} | ${name} | ${moves} | ${mean.toFixed(0)} ± ${error.toFixed(0)} | ${((100 * big) / moves).toFixed(1)} % |`);
+            console.log(
+                `| ${elo} | ${name} | ${moves} | ${mean.toFixed(0)} ± ${error.toFixed(0)} | ${((100 * big) / moves).toFixed(1)} % |`,
+            );
         }
         level.quit();
     }

@@ -115,15 +115,31 @@ class Engine {
         const proc = spawn(cmd, args, { stdio: ['pipe', 'pipe', 'ignore'] });
         this.proc = proc;
         // A killed predecessor may still report; only the current process speaks for the engine.
-        const current = (f) => (...x) => proc === this.proc && f(...x);
-        proc.on('error', current((e) => this.onClose(`cannot start: ${e.message}`)));
+        const current =
+            (f) =>
+            (...x) =>
+                proc === this.proc && f(...x);
+        proc.on(
+            'error',
+            current((e) => this.onClose(`cannot start: ${e.message}`)),
+        );
         // 'close', not 'exit': a bestmove written just before exiting must still be read.
-        proc.on('close', current((code, signal) => this.onClose(`exited with ${signal ?? code}`)));
+        proc.on(
+            'close',
+            current((code, signal) => this.onClose(`exited with ${signal ?? code}`)),
+        );
         proc.stdin.on('error', () => {}); // writing to a dead engine is noticed via 'close'
-        createInterface({ input: proc.stdout }).on('line', current((line) => this.onLine(line)));
+        createInterface({ input: proc.stdout }).on(
+            'line',
+            current((line) => this.onLine(line)),
+        );
         this.send('uci');
         await this.waitFor((l) => l.trim() === 'uciok', 10000);
-        this.name = this.buffer.find((l) => l.startsWith('id name '))?.slice(8).trim() ?? cmd;
+        this.name =
+            this.buffer
+                .find((l) => l.startsWith('id name '))
+                ?.slice(8)
+                .trim() ?? cmd;
         const announced = this.buffer.filter((l) => l.startsWith('option name '));
         for (const [name, value] of this.setup.options) {
             if (!announced.some((l) => l.slice(12).startsWith(name + ' type')))
@@ -223,7 +239,8 @@ class Engine {
 // The rules that end a game by themselves; null while it goes on.
 function adjudicate(chess) {
     const draw = (reason) => ({ result: '1/2-1/2', reason });
-    if (chess.isCheckmate()) return { result: chess.turn() === 'w' ? '0-1' : '1-0', reason: 'checkmate' };
+    if (chess.isCheckmate())
+        return { result: chess.turn() === 'w' ? '0-1' : '1-0', reason: 'checkmate' };
     if (chess.isStalemate()) return draw('stalemate');
     if (chess.isInsufficientMaterial()) return draw('insufficient material');
     if (chess.isThreefoldRepetition()) return draw('threefold repetition');
@@ -234,7 +251,10 @@ function adjudicate(chess) {
 // A loss for `side`, except that a flag against a bare king cannot be won.
 function lossFor(chess, side, reason) {
     const opponent = side === 'w' ? 'b' : 'w';
-    const bare = chess.board().flat().every((p) => !p || p.color !== opponent || p.type === 'k');
+    const bare = chess
+        .board()
+        .flat()
+        .every((p) => !p || p.color !== opponent || p.type === 'k');
     if (reason.startsWith('time') && bare)
         return { result: '1/2-1/2', reason: reason + ' vs bare king', loser: side };
     return { result: side === 'w' ? '0-1' : '1-0', reason, loser: side };
@@ -408,12 +428,17 @@ function printSummary(games, names, opts) {
     const n = games.length;
     const points = a.w + a.d / 2;
     const { elo, low, high } = eloEstimate(a.w, a.d, a.l);
-    const signed = (x) => (x >= 0 ? '+' : '-') + (Number.isFinite(x) ? Math.abs(x).toFixed(0) : 'inf');
+    const signed = (x) =>
+        (x >= 0 ? '+' : '-') + (Number.isFinite(x) ? Math.abs(x).toFixed(0) : 'inf');
     const percent = ((100 * points) / n).toFixed(1);
     console.log(`\nScore of A (${names[0]}) vs B (${names[1]}): ${points}/${n} = ${percent} %`);
-    console.log(`  W/D/L ${a.w}/${a.d}/${a.l}, Elo difference ${signed(elo)} (95 %: ${signed(low)} to ${signed(high)})`);
+    console.log(
+        `  W/D/L ${a.w}/${a.d}/${a.l}, Elo difference ${signed(elo)} (95 %: ${signed(low)} to ${signed(high)})`,
+    );
     perEngine.forEach((e, k) => {
-        const lag = e.lag.length ? `, measured minus last reported time ${mean(e.lag).toFixed(1)} ms` : '';
+        const lag = e.lag.length
+            ? `, measured minus last reported time ${mean(e.lag).toFixed(1)} ms`
+            : '';
         console.log(
             `  ${'AB'[k]}: ${(e.ms / Math.max(1, e.moves)).toFixed(0)} ms a move over ${e.moves} moves, ` +
                 `time left at the end ${seconds(mean(e.left))} (min ${seconds(Math.min(...e.left))}), ` +
@@ -425,8 +450,12 @@ function printSummary(games, names, opts) {
 async function runMatch(opts) {
     const seed = opts.seed ?? Date.now() % 2147483647;
     const random = mulberry32(seed);
-    const order = OPENINGS.map((o) => [random(), o]).sort((x, y) => x[0] - y[0]).map(([, o]) => o);
-    const labels = opts.engines.map((setup) => setup.options.map(([n, v]) => ` ${n}=${v}`).join(''));
+    const order = OPENINGS.map((o) => [random(), o])
+        .sort((x, y) => x[0] - y[0])
+        .map(([, o]) => o);
+    const labels = opts.engines.map((setup) =>
+        setup.options.map(([n, v]) => ` ${n}=${v}`).join(''),
+    );
     if (opts.pgn) writeFileSync(opts.pgn, '');
     const games = [];
     let nextGame = 0;
@@ -438,7 +467,9 @@ async function runMatch(opts) {
                 if (e.alive) continue;
                 await e.start().catch((err) => {
                     pair.forEach((x) => x.alive && x.kill());
-                    fail(`engine ${e.label} (${e.setup.argv.join(' ')}) did not start: ${err.message}`);
+                    fail(
+                        `engine ${e.label} (${e.setup.argv.join(' ')}) did not start: ${err.message}`,
+                    );
                 });
             }
             names ??= pair.map((e, k) => e.name + labels[k]);
@@ -469,9 +500,15 @@ async function runMatch(opts) {
             if (games.length) printSummary(games, names, opts);
             process.exit(130);
         });
-    console.log(`${opts.games} games at ${opts.tcText}, seed ${seed}, concurrency ${opts.concurrency}`);
-    await Promise.all(Array.from({ length: Math.min(opts.concurrency, Math.max(1, opts.games)) }, worker));
-    opts.engines.forEach((setup, k) => console.log(`${'AB'[k]} = ${names[k]} (${setup.argv.join(' ')})`));
+    console.log(
+        `${opts.games} games at ${opts.tcText}, seed ${seed}, concurrency ${opts.concurrency}`,
+    );
+    await Promise.all(
+        Array.from({ length: Math.min(opts.concurrency, Math.max(1, opts.games)) }, worker),
+    );
+    opts.engines.forEach((setup, k) =>
+        console.log(`${'AB'[k]} = ${names[k]} (${setup.argv.join(' ')})`),
+    );
     if (games.length) printSummary(games, names, opts);
 }
 
@@ -497,23 +534,36 @@ async function selftest() {
     const bare = new Chess('8/8/8/4k3/8/8/3R4/4K3 w - - 0 1');
     check(lossFor(bare, 'w', 'time').result === '1/2-1/2', 'a flag against a bare king draws');
     check(lossFor(bare, 'b', 'time').result === '1-0', 'a flag against a rook loses');
-    check(lossFor(bare, 'w', 'illegal move "e1e3"').result === '0-1', 'an illegal move loses even so');
+    check(
+        lossFor(bare, 'w', 'illegal move "e1e3"').result === '0-1',
+        'an illegal move loses even so',
+    );
     check(uciMove('e7e8q')?.promotion === 'q' && !uciMove('e2e9') && !uciMove('0000'), 'move text');
     check(Math.abs(eloEstimate(3, 0, 1).elo - 190.8) < 0.1, 'Elo estimate at 75 %');
-    check(eloEstimate(2, 2, 2).elo === 0 && eloEstimate(0, 1, 0).high === 0, 'Elo estimate at 50 %');
-    check(eloEstimate(39, 0, 1).high === Infinity && eloEstimate(0, 0, 2).elo === -Infinity, 'Elo near the ends');
+    check(
+        eloEstimate(2, 2, 2).elo === 0 && eloEstimate(0, 1, 0).high === 0,
+        'Elo estimate at 50 %',
+    );
+    check(
+        eloEstimate(39, 0, 1).high === Infinity && eloEstimate(0, 0, 2).elo === -Infinity,
+        'Elo near the ends',
+    );
     // The runner's own overhead: an engine that answers at once.
-    const echo = "require('readline').createInterface({input:process.stdin}).on('line',l=>{" +
+    const echo =
+        "require('readline').createInterface({input:process.stdin}).on('line',l=>{" +
         "if(l==='uci')console.log('id name echo\\nuciok');if(l==='isready')console.log('readyok');" +
         "if(l.startsWith('go'))console.log('bestmove e2e4');if(l==='quit')process.exit(0)})";
     const engine = new Engine({ argv: [process.execPath, '-e', echo], options: [] }, 'echo');
     await engine.start();
     const times = [];
-    for (let i = 0; i < 200; i++) times.push((await engine.go('position startpos', 'go', 1000)).used);
+    for (let i = 0; i < 200; i++)
+        times.push((await engine.go('position startpos', 'go', 1000)).used);
     await engine.quit();
     times.sort((x, y) => x - y);
     const at = (q) => times[Math.floor(q * (times.length - 1))].toFixed(2);
-    console.log(`round trip to an instant engine: median ${at(0.5)}, 99th pct ${at(0.99)}, max ${at(1)} ms`);
+    console.log(
+        `round trip to an instant engine: median ${at(0.5)}, 99th pct ${at(0.99)}, max ${at(1)} ms`,
+    );
     // Only the median is checked: the tail is the scheduler's, and grows with the machine's load.
     check(times[100] < 5, 'runner overhead under 5 ms');
     console.log(bad ? `${bad} checks failed` : 'all checks passed');

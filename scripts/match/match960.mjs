@@ -20,7 +20,10 @@ import { chess960_fen } from '../../web/src/rules.js';
 
 const [games, base, inc, cmdA, cmdB, seedArg] = process.argv.slice(2);
 let seed = Number(seedArg ?? 1);
-const random = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed / 2147483648; };
+const random = () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed / 2147483648;
+};
 
 class Engine {
     constructor(cmd) {
@@ -28,16 +31,32 @@ class Engine {
         this.lines = [];
         this.waiter = null;
         createInterface({ input: this.proc.stdout }).on('line', (line) => {
-            if (this.waiter && this.waiter.test(line)) { const w = this.waiter; this.waiter = null; w.resolve(line); }
+            if (this.waiter && this.waiter.test(line)) {
+                const w = this.waiter;
+                this.waiter = null;
+                w.resolve(line);
+            }
         });
     }
-    send(line) { this.proc.stdin.write(line + '\n'); }
-    wait(prefix) { return new Promise((resolve) => { this.waiter = { test: (l) => l.startsWith(prefix), resolve }; }); }
-    quit() { this.send('quit'); }
+    send(line) {
+        this.proc.stdin.write(line + '\n');
+    }
+    wait(prefix) {
+        return new Promise((resolve) => {
+            this.waiter = { test: (l) => l.startsWith(prefix), resolve };
+        });
+    }
+    quit() {
+        this.send('quit');
+    }
 }
 
 const engines = [new Engine(cmdA), new Engine(cmdB)];
-for (const e of engines) { e.send('uci'); await e.wait('uciok'); e.send('setoption name UCI_Chess960 value true'); }
+for (const e of engines) {
+    e.send('uci');
+    await e.wait('uciok');
+    e.send('setoption name UCI_Chess960 value true');
+}
 const score = { win: 0, draw: 0, loss: 0, illegal: 0, time: 0 };
 for (let g = 0; g < Number(games); ++g) {
     const number = g % 2 === 0 ? Math.floor(random() * 960) : undefined;
@@ -49,38 +68,77 @@ for (let g = 0; g < Number(games); ++g) {
     const moves = [];
     const seen = new Map();
     const castled = [];
-    let result = null, reason = '';
-    for (const e of engines) { e.send('ucinewgame'); e.send('isready'); await e.wait('readyok'); }
+    let result = null,
+        reason = '';
+    for (const e of engines) {
+        e.send('ucinewgame');
+        e.send('isready');
+        await e.wait('readyok');
+    }
     while (!result) {
-        if (pos.isEnd()) { result = pos.isCheckmate() ? (pos.turn === 'white' ? '0-1' : '1-0') : '1/2-1/2'; reason = pos.isCheckmate() ? 'mate' : 'draw'; break; }
-        if (pos.halfmoves >= 100) { result = '1/2-1/2'; reason = 'fifty'; break; }
+        if (pos.isEnd()) {
+            result = pos.isCheckmate() ? (pos.turn === 'white' ? '0-1' : '1-0') : '1/2-1/2';
+            reason = pos.isCheckmate() ? 'mate' : 'draw';
+            break;
+        }
+        if (pos.halfmoves >= 100) {
+            result = '1/2-1/2';
+            reason = 'fifty';
+            break;
+        }
         const key = makeFen(pos.toSetup()).split(' ').slice(0, 4).join(' ');
         seen.set(key, (seen.get(key) ?? 0) + 1);
-        if (seen.get(key) >= 3) { result = '1/2-1/2'; reason = 'repetition'; break; }
-        if (moves.length >= 400) { result = '1/2-1/2'; reason = 'length'; break; }
+        if (seen.get(key) >= 3) {
+            result = '1/2-1/2';
+            reason = 'repetition';
+            break;
+        }
+        if (moves.length >= 400) {
+            result = '1/2-1/2';
+            reason = 'length';
+            break;
+        }
         const side = pos.turn === 'white' ? 0 : 1;
         const engine = engines[(side === 0) === aWhite ? 0 : 1];
         engine.send(`position fen ${fen}${moves.length ? ' moves ' + moves.join(' ') : ''}`);
         const t0 = performance.now();
-        engine.send(`go wtime ${Math.round(clocks[0])} btime ${Math.round(clocks[1])} winc ${Number(inc) * 1000} binc ${Number(inc) * 1000}`);
+        engine.send(
+            `go wtime ${Math.round(clocks[0])} btime ${Math.round(clocks[1])} winc ${Number(inc) * 1000} binc ${Number(inc) * 1000}`,
+        );
         const line = await engine.wait('bestmove');
         clocks[side] -= performance.now() - t0;
         const text = line.split(' ')[1];
         const move = parseUci(text);
-        if (clocks[side] < 0) { result = side === 0 ? '0-1' : '1-0'; reason = `time (${text})`; break; }
-        if (!move || !pos.isLegal(move)) { result = side === 0 ? '0-1' : '1-0'; reason = `illegal ${text}`; break; }
+        if (clocks[side] < 0) {
+            result = side === 0 ? '0-1' : '1-0';
+            reason = `time (${text})`;
+            break;
+        }
+        if (!move || !pos.isLegal(move)) {
+            result = side === 0 ? '0-1' : '1-0';
+            reason = `illegal ${text}`;
+            break;
+        }
         clocks[side] += Number(inc) * 1000;
-        const mover = pos.board.get(move.from), target = pos.board.get(move.to);
-        if (mover?.role === 'king' && target?.color === pos.turn) castled.push(`${engine === engines[0] ? 'A' : 'B'}:${text}`);
+        const mover = pos.board.get(move.from),
+            target = pos.board.get(move.to);
+        if (mover?.role === 'king' && target?.color === pos.turn)
+            castled.push(`${engine === engines[0] ? 'A' : 'B'}:${text}`);
         pos.play(move);
         moves.push(text);
     }
     const aScore = result === '1/2-1/2' ? 0.5 : (result === '1-0') === aWhite ? 1 : 0;
     const loserIsA = aScore === 0;
-    if (aScore === 1) score.win++; else if (aScore === 0.5) score.draw++; else score.loss++;
+    if (aScore === 1) score.win++;
+    else if (aScore === 0.5) score.draw++;
+    else score.loss++;
     if (reason.startsWith('illegal') && loserIsA) score.illegal++;
     if (reason.startsWith('time') && loserIsA) score.time++;
-    console.log(`game ${g + 1}: #${n} A ${aWhite ? 'white' : 'black'} ${result} ${reason} after ${moves.length} plies; A clock left ${Math.round(clocks[aWhite ? 0 : 1])} ms; castled ${castled.join(' ') || 'none'}; ${fen}`);
+    console.log(
+        `game ${g + 1}: #${n} A ${aWhite ? 'white' : 'black'} ${result} ${reason} after ${moves.length} plies; A clock left ${Math.round(clocks[aWhite ? 0 : 1])} ms; castled ${castled.join(' ') || 'none'}; ${fen}`,
+    );
 }
-console.log(`A: +${score.win} =${score.draw} -${score.loss}; A's illegal moves ${score.illegal}, A's time losses ${score.time}`);
+console.log(
+    `A: +${score.win} =${score.draw} -${score.loss}; A's illegal moves ${score.illegal}, A's time losses ${score.time}`,
+);
 for (const e of engines) e.quit();

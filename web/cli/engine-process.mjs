@@ -24,8 +24,12 @@ export class Engine_process {
         /** @type {Set<string>} */
         this.options = new Set();
         this.exited = new Promise((done) => {
-            this.child.on('error', (error) => this.fail(`${path} could not be started: ${error.message}`, done));
-            this.child.on('exit', (code, signal) => this.fail(`${path} ended (${signal ?? `exit status ${code}`})`, done));
+            this.child.on('error', (error) =>
+                this.fail(`${path} could not be started: ${error.message}`, done),
+            );
+            this.child.on('exit', (code, signal) =>
+                this.fail(`${path} ended (${signal ?? `exit status ${code}`})`, done),
+            );
         });
         this.child.stdin.on('error', () => {});
         createInterface({ input: this.child.stdout }).on('line', (line) => this.listener?.(line));
@@ -64,10 +68,14 @@ export class Engine_process {
     }
 
     async start() {
-        await this.ask('uci', (line) => line.trim() === 'uciok', (line) => {
-            const name = /^option name (.+?) type /.exec(line)?.[1];
-            if (name) this.options.add(name);
-        });
+        await this.ask(
+            'uci',
+            (line) => line.trim() === 'uciok',
+            (line) => {
+                const name = /^option name (.+?) type /.exec(line)?.[1];
+                if (name) this.options.add(name);
+            },
+        );
         if (this.hash !== undefined) this.send(`setoption name Hash value ${this.hash}`);
         await this.ask('isready', (line) => line.trim() === 'readyok');
     }
@@ -75,7 +83,8 @@ export class Engine_process {
     // A fresh table for each game, as the page does before a review.
     /** @param {boolean} chess960 */
     async new_game(chess960) {
-        if (this.chess960 !== chess960 && this.options.has('UCI_Chess960')) this.send(`setoption name UCI_Chess960 value ${chess960}`);
+        if (this.chess960 !== chess960 && this.options.has('UCI_Chess960'))
+            this.send(`setoption name UCI_Chess960 value ${chess960}`);
         this.chess960 = chess960;
         this.send('ucinewgame');
         await this.ask('isready', (line) => line.trim() === 'readyok');
@@ -90,14 +99,18 @@ export class Engine_process {
             /** @type {string[]} */
             let pv = [];
             this.send(game.position_command(ply));
-            const last = await this.ask(go, (line) => line.startsWith('bestmove'), (line) => {
-                if (!line.startsWith('info ')) return;
-                const info = parse_info(line);
-                if (info.score && info.pv?.length && (info.multipv ?? 1) === 1) {
-                    score = info.score;
-                    pv = info.pv;
-                }
-            });
+            const last = await this.ask(
+                go,
+                (line) => line.startsWith('bestmove'),
+                (line) => {
+                    if (!line.startsWith('info ')) return;
+                    const info = parse_info(line);
+                    if (info.score && info.pv?.length && (info.multipv ?? 1) === 1) {
+                        score = info.score;
+                        pv = info.pv;
+                    }
+                },
+            );
             const best = parse_bestmove(last)?.move ?? null;
             if (!score) throw new Error(`${this.path} gave no score for ${game.fen_at(ply)}`);
             return { score, best, pv: pv[0] === best ? pv : best ? [best] : [] };

@@ -43,8 +43,14 @@ function read_options() {
         parsed = parseArgs({
             allowPositionals: true,
             options: {
-                engine: { type: 'string' }, jobs: { type: 'string' }, nodes: { type: 'string' }, depth: { type: 'string' },
-                hash: { type: 'string' }, state: { type: 'string' }, summary: { type: 'string' }, help: { type: 'boolean' },
+                engine: { type: 'string' },
+                jobs: { type: 'string' },
+                nodes: { type: 'string' },
+                depth: { type: 'string' },
+                hash: { type: 'string' },
+                state: { type: 'string' },
+                summary: { type: 'string' },
+                help: { type: 'boolean' },
             },
         });
     } catch (error) {
@@ -56,13 +62,23 @@ function read_options() {
         process.exit(0);
     }
     if (positionals.length > 1) refuse('one file at a time');
-    const count = (/** @type {string} */ name, /** @type {string | undefined} */ text, /** @type {number} */ fallback) => {
+    const count = (
+        /** @type {string} */ name,
+        /** @type {string | undefined} */ text,
+        /** @type {number} */ fallback,
+    ) => {
         if (text === undefined) return fallback;
         const value = Number(text);
-        return Number.isInteger(value) && value > 0 ? value : refuse(`--${name} takes a whole number above 0, not "${text}"`);
+        return Number.isInteger(value) && value > 0
+            ? value
+            : refuse(`--${name} takes a whole number above 0, not "${text}"`);
     };
-    if (values.nodes !== undefined && values.depth !== undefined) refuse('--nodes or --depth, not both');
-    const go = values.depth !== undefined ? `go depth ${count('depth', values.depth, 0)}` : `go nodes ${count('nodes', values.nodes, 3000000)}`;
+    if (values.nodes !== undefined && values.depth !== undefined)
+        refuse('--nodes or --depth, not both');
+    const go =
+        values.depth !== undefined
+            ? `go depth ${count('depth', values.depth, 0)}`
+            : `go nodes ${count('nodes', values.nodes, 3000000)}`;
     return {
         file: positionals[0] ?? '-',
         engine: values.engine ?? process.env.QUILL_ENGINE ?? default_engine(),
@@ -103,7 +119,9 @@ class Progress {
         }
         const width = 30;
         const filled = Math.round((this.done / Math.max(1, this.total)) * width);
-        process.stderr.write(`\r[${'#'.repeat(filled)}${'.'.repeat(width - filled)}] ${text}\x1b[K`);
+        process.stderr.write(
+            `\r[${'#'.repeat(filled)}${'.'.repeat(width - filled)}] ${text}\x1b[K`,
+        );
     }
 
     end() {
@@ -165,11 +183,16 @@ async function main() {
             if (outputs[written]) process.stdout.write(`${outputs[written]}\n`);
     };
     write_ready();
-    const progress = new Progress(read.length - skipped.length, read.length - skipped.length - queue.length);
+    const progress = new Progress(
+        read.length - skipped.length,
+        read.length - skipped.length - queue.length,
+    );
     const engines = [];
     process.on('SIGINT', () => {
         progress.end();
-        say(`interrupted${options.state ? `: the games finished are kept in ${options.state}` : ''}`);
+        say(
+            `interrupted${options.state ? `: the games finished are kept in ${options.state}` : ''}`,
+        );
         for (const engine of engines) engine.child.kill();
         process.exit(130);
     });

@@ -12,7 +12,10 @@ import { appendFileSync, existsSync, readFileSync, writeFileSync } from 'node:fs
 // What identifies a game of the file: its place, tags and moves.
 /** @param {number} index @param {import('../src/rules.js').Game} game */
 export function game_key(index, game) {
-    return createHash('sha256').update(`${index}\n${game.pgn({ result: game.declared })}`).digest('hex').slice(0, 24);
+    return createHash('sha256')
+        .update(`${index}\n${game.pgn({ result: game.declared })}`)
+        .digest('hex')
+        .slice(0, 24);
 }
 
 export class Run_state {
@@ -29,7 +32,10 @@ export class Run_state {
     load() {
         if (!this.path) return null;
         if (!existsSync(this.path)) {
-            writeFileSync(this.path, `${JSON.stringify({ quill_review: 1, settings: JSON.parse(this.settings) })}\n`);
+            writeFileSync(
+                this.path,
+                `${JSON.stringify({ quill_review: 1, settings: JSON.parse(this.settings) })}\n`,
+            );
             return null;
         }
         const [head, ...lines] = readFileSync(this.path, 'utf8').split('\n');
@@ -44,7 +50,8 @@ export class Run_state {
         for (const line of lines) {
             try {
                 const done = /** @type {Done} */ (JSON.parse(line));
-                if (typeof done.key === 'string' && typeof done.pgn === 'string') this.done.set(done.key, done);
+                if (typeof done.key === 'string' && typeof done.pgn === 'string')
+                    this.done.set(done.key, done);
             } catch {
                 // a line cut short: its game is reviewed again
             }

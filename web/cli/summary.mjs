@@ -17,9 +17,16 @@ import { summarise } from '../src/judge.js';
 /** @param {Reviewed} review @param {string} result @returns {Game_figures} */
 export function figures_of(review, result) {
     const { game } = review;
-    const sides = summarise(review.verdicts, game.moves.map((_, i) => game.turn_at(i)));
+    const sides = summarise(
+        review.verdicts,
+        game.moves.map((_, i) => game.turn_at(i)),
+    );
     /** @param {Colour} colour @returns {[number, number, number]} */
-    const marks = (colour) => [sides[colour].inaccuracies, sides[colour].mistakes, sides[colour].blunders];
+    const marks = (colour) => [
+        sides[colour].inaccuracies,
+        sides[colour].mistakes,
+        sides[colour].blunders,
+    ];
     return {
         players: { w: game.headers.White ?? '?', b: game.headers.Black ?? '?' },
         result,
@@ -30,11 +37,13 @@ export function figures_of(review, result) {
     };
 }
 
-const percent = (/** @type {number | null} */ value) => (value === null ? '–' : `${value.toFixed(1)}%`);
+const percent = (/** @type {number | null} */ value) =>
+    value === null ? '–' : `${value.toFixed(1)}%`;
 
 /** @param {number} number @param {Game_figures} figures */
 export function game_line(number, { players, result, moves, accuracy, marks }) {
-    const side = (/** @type {Colour} */ colour) => `${players[colour]} ${percent(accuracy[colour])} (${marks[colour].join('/')})`;
+    const side = (/** @type {Colour} */ colour) =>
+        `${players[colour]} ${percent(accuracy[colour])} (${marks[colour].join('/')})`;
     return `game ${number}: ${side('w')} - ${side('b')}, ${result}, ${moves} move${moves === 1 ? '' : 's'}`;
 }
 
@@ -54,12 +63,17 @@ export function player_totals(games) {
             figures.marks[colour].forEach((count, i) => (totals.marks[i] += count));
             players.set(name, totals);
         }
-    return [...players].filter(([, totals]) => totals.games > 1).map(([name, totals]) => ({
-        name,
-        games: totals.games,
-        accuracy: totals.accuracy.length ? totals.accuracy.reduce((a, b) => a + b, 0) / totals.accuracy.length : null,
-        marks: totals.marks,
-    })).sort((a, b) => b.games - a.games || a.name.localeCompare(b.name));
+    return [...players]
+        .filter(([, totals]) => totals.games > 1)
+        .map(([name, totals]) => ({
+            name,
+            games: totals.games,
+            accuracy: totals.accuracy.length
+                ? totals.accuracy.reduce((a, b) => a + b, 0) / totals.accuracy.length
+                : null,
+            marks: totals.marks,
+        }))
+        .sort((a, b) => b.games - a.games || a.name.localeCompare(b.name));
 }
 
 /**
@@ -71,7 +85,11 @@ export function summary_text({ figures, skipped, seconds }) {
     const lines = reviewed.map(({ number, one }) => game_line(number, one));
     for (const { number, reason } of skipped) lines.push(`game ${number}: skipped, ${reason}`);
     for (const player of player_totals(reviewed.map(({ one }) => one)))
-        lines.push(`${player.name}: ${player.games} games, accuracy ${percent(player.accuracy)}, ${player.marks[0]} ?!, ${player.marks[1]} ?, ${player.marks[2]} ??`);
-    lines.push(`${reviewed.length} games reviewed, ${skipped.length} skipped, in ${Math.round(seconds)} s`);
+        lines.push(
+            `${player.name}: ${player.games} games, accuracy ${percent(player.accuracy)}, ${player.marks[0]} ?!, ${player.marks[1]} ?, ${player.marks[2]} ??`,
+        );
+    lines.push(
+        `${reviewed.length} games reviewed, ${skipped.length} skipped, in ${Math.round(seconds)} s`,
+    );
     return `${lines.join('\n')}\n`;
 }

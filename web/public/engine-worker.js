@@ -40,7 +40,12 @@ onmessage = (event) => {
     /** @type {Message_queue | undefined} */
     let queue;
     if (messages) {
-        const commands = /** @type {Message_queue} */ ({ chunks: [], offset: 0, closed: false, wake: null });
+        const commands = /** @type {Message_queue} */ ({
+            chunks: [],
+            offset: 0,
+            closed: false,
+            wake: null,
+        });
         queue = commands;
         onmessage = (/** @type {MessageEvent} */ event) => {
             const { input: bytes, close } = event.data;
@@ -92,7 +97,9 @@ onmessage = (event) => {
     // Node's host reads the wasm file itself; a browser fetches it beside the module.
     if (wasm_binary) settings.wasmBinary = wasm_binary;
     // The module's loader, a global of the script imported above.
-    const create = /** @type {(settings: Module_settings) => Promise<unknown>} */ (/** @type {any} */ (globalThis).createQuillModule);
+    const create = /** @type {(settings: Module_settings) => Promise<unknown>} */ (
+        /** @type {any} */ (globalThis).createQuillModule
+    );
     create(settings).catch((/** @type {any} */ reason) => {
         // exit() unwinds through here in a browser; anything else is a real failure.
         if (reason && reason.name === 'ExitStatus') return;

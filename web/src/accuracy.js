@@ -32,7 +32,10 @@ export function win_percent(score, turn) {
 /** @param {number} before @param {number} after the mover's winning chances in percent */
 export function move_accuracy(before, after) {
     if (after >= before) return 100;
-    const raw = 103.1668100711649 * Math.exp(-0.04354415386753951 * (before - after)) - 3.166924740191411 + 1;
+    const raw =
+        103.1668100711649 * Math.exp(-0.04354415386753951 * (before - after)) -
+        3.166924740191411 +
+        1;
     return Math.max(0, Math.min(100, raw));
 }
 
@@ -46,20 +49,29 @@ export function move_accuracy(before, after) {
 export function accuracies({ wins, movers, phases: move_phases, counted }) {
     const weights = swing_weights(wins);
     const accuracy = movers.map((mover, i) => {
-        const [before, after] = mover === 'w' ? [wins[i], wins[i + 1]] : [100 - wins[i], 100 - wins[i + 1]];
+        const [before, after] =
+            mover === 'w' ? [wins[i], wins[i + 1]] : [100 - wins[i], 100 - wins[i + 1]];
         return move_accuracy(before, after);
     });
     /** @param {Colour} side @param {Phase} [phase] */
     const over = (side, phase) => {
-        const moves = movers.flatMap((mover, i) => (mover === side && counted[i] && (!phase || move_phases[i] === phase) ? [i] : []));
+        const moves = movers.flatMap((mover, i) =>
+            mover === side && counted[i] && (!phase || move_phases[i] === phase) ? [i] : [],
+        );
         if (moves.length === 0) return null;
-        const weighted = moves.reduce((sum, i) => sum + accuracy[i] * weights[i], 0) / moves.reduce((sum, i) => sum + weights[i], 0);
-        const harmonic = moves.length / moves.reduce((sum, i) => sum + 1 / Math.max(1, accuracy[i]), 0);
+        const weighted =
+            moves.reduce((sum, i) => sum + accuracy[i] * weights[i], 0) /
+            moves.reduce((sum, i) => sum + weights[i], 0);
+        const harmonic =
+            moves.length / moves.reduce((sum, i) => sum + 1 / Math.max(1, accuracy[i]), 0);
         return (weighted + harmonic) / 2;
     };
     /** @param {Colour} side @returns {Side_accuracy} */
     const side = (side) => ({
-        game: over(side), opening: over(side, 'opening'), middlegame: over(side, 'middlegame'), endgame: over(side, 'endgame'),
+        game: over(side),
+        opening: over(side, 'opening'),
+        middlegame: over(side, 'middlegame'),
+        endgame: over(side, 'endgame'),
     });
     return { w: side('w'), b: side('b') };
 }
@@ -70,8 +82,11 @@ export function accuracies({ wins, movers, phases: move_phases, counted }) {
 function swing_weights(wins) {
     const moves = wins.length - 1;
     const size = Math.max(2, Math.min(8, Math.floor(moves / 10)));
-    const window_of = (/** @type {number} */ i) => wins.slice(Math.max(0, i - (size - 2)), Math.max(0, i - (size - 2)) + size);
-    return Array.from({ length: moves }, (_, i) => Math.max(0.5, Math.min(12, deviation(window_of(i)))));
+    const window_of = (/** @type {number} */ i) =>
+        wins.slice(Math.max(0, i - (size - 2)), Math.max(0, i - (size - 2)) + size);
+    return Array.from({ length: moves }, (_, i) =>
+        Math.max(0.5, Math.min(12, deviation(window_of(i)))),
+    );
 }
 
 /** @param {number[]} values */
@@ -92,7 +107,8 @@ export function phases_of(counts) {
     let phase = 'opening';
     return counts.map(({ minor_major, back_rank }) => {
         if (minor_major <= 6) phase = 'endgame';
-        else if (phase === 'opening' && (minor_major <= 10 || back_rank.w < 4 || back_rank.b < 4)) phase = 'middlegame';
+        else if (phase === 'opening' && (minor_major <= 10 || back_rank.w < 4 || back_rank.b < 4))
+            phase = 'middlegame';
         return phase;
     });
 }

@@ -8,7 +8,9 @@ import { Game, standard_fen } from './rules.js';
 /** @param {Game} game @param {string} [result] */
 export function fragment_of(game, result = '*') {
     if (game.moves.length === 0)
-        return game.start_fen() === standard_fen && !game.chess960 ? '' : `#fen=${encodeURIComponent(game.start_fen())}`;
+        return game.start_fen() === standard_fen && !game.chess960
+            ? ''
+            : `#fen=${encodeURIComponent(game.start_fen())}`;
     const pgn = game.pgn({ roster: false, result }).trim();
     return `#pgn=${encodeURIComponent(pgn)}`;
 }

@@ -28,10 +28,15 @@ export class Analysis {
         this.generation = 0;
         this.resume_after = false;
 
-        $('analyse').addEventListener('click', () => (this.running ? this.app.engine?.stop() : this.start()));
+        $('analyse').addEventListener('click', () =>
+            this.running ? this.app.engine?.stop() : this.start(),
+        );
         $('multipv').addEventListener('change', async () => {
             await this.pause();
-            await this.app.engine?.set_option('MultiPV', /** @type {HTMLSelectElement} */ ($('multipv')).value);
+            await this.app.engine?.set_option(
+                'MultiPV',
+                /** @type {HTMLSelectElement} */ ($('multipv')).value,
+            );
             this.show();
             this.resume();
         });
@@ -89,7 +94,12 @@ export class Analysis {
             this.show();
             return;
         }
-        this.lines.set(info.multipv ?? 1, { depth: info.depth, score: info.score, pv: info.pv, nodes: info.nodes });
+        this.lines.set(info.multipv ?? 1, {
+            depth: info.depth,
+            score: info.score,
+            pv: info.pv,
+            nodes: info.nodes,
+        });
         this.depth = Math.max(this.depth, info.depth);
         this.show();
     }
@@ -99,17 +109,28 @@ export class Analysis {
         const turn = game.turn_at(ply);
         const wanted = Number(/** @type {HTMLSelectElement} */ ($('multipv')).value) || 1;
         const numbers = [...this.lines.keys()].filter((n) => n <= wanted).sort((a, b) => a - b);
-        $('lines').replaceChildren(...numbers.map((number) => {
-            const line = /** @type {Line} */ (this.lines.get(number));
-            const item = document.createElement('li');
-            item.dataset.depth = String(line.depth);
-            item.append(
-                Object.assign(document.createElement('span'), { className: 'score', textContent: score_text(line.score, turn) }),
-                Object.assign(document.createElement('span'), { className: 'depth', textContent: `depth ${line.depth}` }),
-                Object.assign(document.createElement('span'), { className: 'pv', textContent: san_line(game, ply, line.pv) }),
-            );
-            return item;
-        }));
+        $('lines').replaceChildren(
+            ...numbers.map((number) => {
+                const line = /** @type {Line} */ (this.lines.get(number));
+                const item = document.createElement('li');
+                item.dataset.depth = String(line.depth);
+                item.append(
+                    Object.assign(document.createElement('span'), {
+                        className: 'score',
+                        textContent: score_text(line.score, turn),
+                    }),
+                    Object.assign(document.createElement('span'), {
+                        className: 'depth',
+                        textContent: `depth ${line.depth}`,
+                    }),
+                    Object.assign(document.createElement('span'), {
+                        className: 'pv',
+                        textContent: san_line(game, ply, line.pv),
+                    }),
+                );
+                return item;
+            }),
+        );
         const parts = [];
         if (this.running) parts.push('Analysing');
         if (this.depth) parts.push(`depth ${this.depth}`);
@@ -122,7 +143,13 @@ export class Analysis {
             const move = game.move_from_uci(best.pv[0], ply);
             if (move) {
                 const [orig, dest] = game.board_squares(game.position_at(ply), move);
-                this.app.board.arrows([{ orig: /** @type {any} */ (orig), dest: /** @type {any} */ (dest), brush: 'green' }]);
+                this.app.board.arrows([
+                    {
+                        orig: /** @type {any} */ (orig),
+                        dest: /** @type {any} */ (dest),
+                        brush: 'green',
+                    },
+                ]);
             }
         }
     }

@@ -53,7 +53,13 @@ export function attackers(position, square, colour) {
 export function checkers(position) {
     const king = position.board.kingOf(position.turn);
     if (king === undefined) return [];
-    return [...position.kingAttackers(king, position.turn === 'white' ? 'black' : 'white', position.board.occupied)];
+    return [
+        ...position.kingAttackers(
+            king,
+            position.turn === 'white' ? 'black' : 'white',
+            position.board.occupied,
+        ),
+    ];
 }
 
 // The first piece behind `through` on the line from `from`, or undefined: what a slider on

@@ -35,14 +35,22 @@ export class Board {
         /** @type {Ground} */
         this.ground = Chessground(host, {
             orientation: this.orientation,
-            movable: { free: false, showDests: true, events: { after: (from, to) => this.moved(from, to) } },
+            movable: {
+                free: false,
+                showDests: true,
+                events: { after: (from, to) => this.moved(from, to) },
+            },
             premovable: { enabled: false },
             draggable: { showGhost: true },
             highlight: { lastMove: true, check: true },
             drawable: { enabled: true },
         });
-        for (const button of /** @type {NodeListOf<HTMLButtonElement>} */ (element('promotion').querySelectorAll('button')))
-            button.addEventListener('click', () => this.promote(/** @type {string} */ (button.dataset.piece)));
+        for (const button of /** @type {NodeListOf<HTMLButtonElement>} */ (
+            element('promotion').querySelectorAll('button')
+        ))
+            button.addEventListener('click', () =>
+                this.promote(/** @type {string} */ (button.dataset.piece)),
+            );
     }
 
     /** @param {Game} game @param {number} [ply] */
@@ -103,7 +111,9 @@ export class Board {
             orientation: this.orientation,
             turnColor: turn,
             check: position.isCheck() ? turn : false,
-            lastMove: last ? /** @type {import('chessground/types').Key[]} */ (last.squares) : undefined,
+            lastMove: last
+                ? /** @type {import('chessground/types').Key[]} */ (last.squares)
+                : undefined,
             movable: {
                 color: who === 'both' ? turn : who ? board_side[who] : undefined,
                 dests: who ? /** @type {any} */ (game.dests()) : new Map(),

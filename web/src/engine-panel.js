@@ -35,8 +35,10 @@ export function default_threads(cores) {
 /** @param {boolean} isolated @param {number} cores */
 export function one_thread_note(isolated, cores) {
     if (!isolated)
-        return 'One thread: searching with several needs a cross-origin isolated page, and this ' +
-            'server did not send the headers for it.';
+        return (
+            'One thread: searching with several needs a cross-origin isolated page, and this ' +
+            'server did not send the headers for it.'
+        );
     if (cores <= 1) return 'One thread: the browser reports a single core.';
     return '';
 }
@@ -54,8 +56,12 @@ export class Engine_panel {
         /** @type {number | null} */
         this.threads_choice = null;
 
-        $('hash').addEventListener('change', () => this.set('Hash', Number(/** @type {HTMLSelectElement} */ ($('hash')).value)));
-        $('threads').addEventListener('change', () => this.set('Threads', Number(/** @type {HTMLSelectElement} */ ($('threads')).value)));
+        $('hash').addEventListener('change', () =>
+            this.set('Hash', Number(/** @type {HTMLSelectElement} */ ($('hash')).value)),
+        );
+        $('threads').addEventListener('change', () =>
+            this.set('Threads', Number(/** @type {HTMLSelectElement} */ ($('threads')).value)),
+        );
         $('clear-hash').addEventListener('click', async () => {
             await this.hooks.pause();
             await this.engine?.set_option('Clear Hash');
@@ -93,7 +99,10 @@ export class Engine_panel {
 
     // One thread or several, and why; shown before the engine starts, and when it cannot.
     show_threads_note() {
-        const note = one_thread_note(window.crossOriginIsolated, navigator.hardwareConcurrency || 1);
+        const note = one_thread_note(
+            window.crossOriginIsolated,
+            navigator.hardwareConcurrency || 1,
+        );
         $('threads-note').textContent = note;
         $('threads-note').hidden = !note;
     }
@@ -133,7 +142,8 @@ export class Engine_panel {
     show(identity) {
         const engine = /** @type {Engine} */ (this.engine);
         $('engine-name').textContent = identity.name || 'an unnamed engine';
-        $('engine-identity').textContent = `${identity.name}${identity.author ? ' by ' + identity.author : ''}`;
+        $('engine-identity').textContent =
+            `${identity.name}${identity.author ? ' by ' + identity.author : ''}`;
         $('engine-name').dataset.ready = 'true';
 
         // Table sizes from the engine's own range, in powers of two.
@@ -142,9 +152,14 @@ export class Engine_panel {
         if (hash) {
             /** @type {Set<number>} */
             const sizes = new Set([hash.min ?? 1]);
-            for (let size = 1; size <= (hash.max ?? 1); size *= 2) if (size >= (hash.min ?? 1)) sizes.add(size);
+            for (let size = 1; size <= (hash.max ?? 1); size *= 2)
+                if (size >= (hash.min ?? 1)) sizes.add(size);
             sizes.add(hash.max ?? 1);
-            fill_select('hash', [...sizes].sort((a, b) => a - b), this.hash_choice ?? Number(hash.default));
+            fill_select(
+                'hash',
+                [...sizes].sort((a, b) => a - b),
+                this.hash_choice ?? Number(hash.default),
+            );
         }
         $('clear-hash').hidden = !engine.option('Clear Hash');
 
@@ -154,7 +169,10 @@ export class Engine_panel {
         const most = Math.min(threads?.max ?? 1, cores);
         $('threads-row').hidden = !threads || most <= 1;
         if (threads && most > 1) {
-            const counts = Array.from({ length: most - Math.max(1, threads.min ?? 1) + 1 }, (_, i) => i + Math.max(1, threads.min ?? 1));
+            const counts = Array.from(
+                { length: most - Math.max(1, threads.min ?? 1) + 1 },
+                (_, i) => i + Math.max(1, threads.min ?? 1),
+            );
             fill_select('threads', counts, this.threads_choice ?? default_threads(cores));
         }
         this.hooks.identified(identity);

@@ -44,7 +44,14 @@ export class Engine {
      *           on_line?: (text: string, kind: 'output' | 'error') => void,
      *           on_exit?: (reason: string) => void }} settings
      */
-    constructor({ worker_url, module_url, cores = 1, messages = false, on_line = () => {}, on_exit = () => {} }) {
+    constructor({
+        worker_url,
+        module_url,
+        cores = 1,
+        messages = false,
+        on_line = () => {},
+        on_exit = () => {},
+    }) {
         this.worker_url = worker_url;
         this.module_url = module_url;
         this.cores = cores;
@@ -124,8 +131,10 @@ export class Engine {
     /** @param {{ line?: Uint8Array, error_line?: Uint8Array, exit?: number, failure?: string }} message */
     receive(message) {
         if (message.line !== undefined) this.line(text_of(message.line));
-        else if (message.error_line !== undefined) this.on_line(text_of(message.error_line), 'error');
-        else if (message.exit !== undefined) this.ended(`the engine ended with status ${message.exit}`);
+        else if (message.error_line !== undefined)
+            this.on_line(text_of(message.error_line), 'error');
+        else if (message.exit !== undefined)
+            this.ended(`the engine ended with status ${message.exit}`);
         else if (message.failure !== undefined) this.ended(`the engine failed: ${message.failure}`);
     }
 
@@ -186,7 +195,11 @@ export class Engine {
     async set_option(name, value) {
         if (!this.option(name)) return false;
         await this.idle();
-        this.send(value === undefined ? `setoption name ${name}` : `setoption name ${name} value ${value}`);
+        this.send(
+            value === undefined
+                ? `setoption name ${name}`
+                : `setoption name ${name} value ${value}`,
+        );
         return true;
     }
 

@@ -35,7 +35,8 @@ export function exercises_of({ game, verdicts, best, side }) {
         const played = game.moves[ply].uci;
         const wanted = verdict.mark === '?' || verdict.mark === '??';
         return wanted && game.turn_at(ply) === side && engine_move && engine_move !== played
-            ? [{ ply, played, best: engine_move }] : [];
+            ? [{ ply, played, best: engine_move }]
+            : [];
     });
 }
 
@@ -59,10 +60,13 @@ export function judge_answer(before, after) {
 /** @param {Game} game @param {Exercise} exercise */
 export function hint_of(game, exercise) {
     const move = game.move_from_uci(exercise.best, exercise.ply);
-    const [from] = move ? game.board_squares(game.position_at(exercise.ply), move) : [exercise.best.slice(0, 2)];
+    const [from] = move
+        ? game.board_squares(game.position_at(exercise.ply), move)
+        : [exercise.best.slice(0, 2)];
     const piece = move ? game.position_at(exercise.ply).board.get(move.from) : undefined;
     return { square: from, words: `the ${piece?.role ?? 'piece'} on ${from}` };
 }
 
 /** @param {Game} game @param {Exercise} exercise */
-export const task_of = (game, exercise) => `find a better move for ${colour_name[game.turn_at(exercise.ply)]}`;
+export const task_of = (game, exercise) =>
+    `find a better move for ${colour_name[game.turn_at(exercise.ply)]}`;

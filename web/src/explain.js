@@ -18,7 +18,19 @@ import { line_labels, material, material_roles, numbered, play_line } from './ru
 /** @typedef {{ score: Score, pv: string[] }} Seen  the engine's score and line in a position */
 /** @typedef {{ text: string } | { line: Game, labels: string[] }} Segment  words, or the first moves of a line */
 
-const number_words = ['no', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine', 'ten'];
+const number_words = [
+    'no',
+    'one',
+    'two',
+    'three',
+    'four',
+    'five',
+    'six',
+    'seven',
+    'eight',
+    'nine',
+    'ten',
+];
 // How much of the better line is shown.
 const better_plies = 4;
 
@@ -40,7 +52,10 @@ export function explain({ game, ply, mark, loss, before, after }) {
     const expected = play_line(game, ply, after.pv);
     const better = play_line(game, ply - 1, before.pv);
     /** @type {Segment[]} */
-    const segments = [{ text: `${label} ` }, ...reason({ game, ply, loss, before, after, expected, better })];
+    const segments = [
+        { text: `${label} ` },
+        ...reason({ game, ply, loss, before, after, expected, better }),
+    ];
     if (better.moves.length && better.moves[0].uci !== played.uci)
         segments.push({ text: ' Better was ' }, first_moves(better, better_plies), { text: '.' });
     return segments;
@@ -54,12 +69,21 @@ function reason({ game, ply, loss, before, after, expected, better }) {
     const mated_after = after.score.mate !== undefined && after.score.mate > 0;
     if (mated_after) {
         const lost_anyway = before.score.mate !== undefined && before.score.mate <= 0;
-        return [{ text: `${lost_anyway ? 'allows' : 'walks into'} ${mate_words(after.score.mate ?? 0, expected)}` },
-            ...in_brackets(expected), { text: '.' }];
+        return [
+            {
+                text: `${lost_anyway ? 'allows' : 'walks into'} ${mate_words(after.score.mate ?? 0, expected)}`,
+            },
+            ...in_brackets(expected),
+            { text: '.' },
+        ];
     }
     const mating_before = before.score.mate !== undefined && before.score.mate > 0;
     if (mating_before)
-        return [{ text: `lets ${mate_words(before.score.mate ?? 0, better)} slip` }, ...in_brackets(better), { text: '.' }];
+        return [
+            { text: `lets ${mate_words(before.score.mate ?? 0, better)} slip` },
+            ...in_brackets(better),
+            { text: '.' },
+        ];
 
     const mover = game.turn_at(ply - 1);
     const base = game.position_at(ply - 1);
@@ -71,22 +95,40 @@ function reason({ game, ply, loss, before, after, expected, better }) {
         const words = material_words(material(base), material(counted.position), mover);
         const shown = last_change(counted, mover);
         const walked = find_motif(expected);
-        const loses = shown ? [{ text: `loses ${words}: ` }, first_moves(counted, shown), { text: '.' }] : [{ text: `loses ${words}.` }];
+        const loses = shown
+            ? [{ text: `loses ${words}: ` }, first_moves(counted, shown), { text: '.' }]
+            : [{ text: `loses ${words}.` }];
         if (walked?.kind === 'hanging piece') {
             // The piece left hanging says what is lost, unless more goes with it.
             const just_it = walked.target?.startsWith(`the ${words.slice(2)} on`);
-            return just_it ? [{ text: `leaves ${walked.target} hanging: ` }, first_moves(counted, shown), { text: '.' }]
+            return just_it
+                ? [
+                      { text: `leaves ${walked.target} hanging: ` },
+                      first_moves(counted, shown),
+                      { text: '.' },
+                  ]
                 : [{ text: `leaves ${walked.target} hanging and ` }, ...loses];
         }
-        if (walked) return [...motif_words(`walks into a ${walked.kind}`, expected, walked), { text: ', and ' }, ...loses];
-        if (missed) return [...loses, { text: ' It ' }, ...missed_words(missed, better), { text: '.' }];
+        if (walked)
+            return [
+                ...motif_words(`walks into a ${walked.kind}`, expected, walked),
+                { text: ', and ' },
+                ...loses,
+            ];
+        if (missed)
+            return [...loses, { text: ' It ' }, ...missed_words(missed, better), { text: '.' }];
         return loses;
     }
     const was = score_text(before.score, mover);
     const now = score_text(after.score, game.turn_at(ply));
     if (missed) return [...missed_words(missed, better), { text: ` (${was} to ${now}).` }];
     const chances = `gives away ${Math.round(loss * 100)}% of the winning chances`;
-    if (lost >= 1) return [{ text: `${chances} (${was} to ${now}), though the better move loses as much material.` }];
+    if (lost >= 1)
+        return [
+            {
+                text: `${chances} (${was} to ${now}), though the better move loses as much material.`,
+            },
+        ];
     return [{ text: `${chances} without losing material (${was} to ${now}).` }];
 }
 
@@ -100,7 +142,8 @@ function mate_words(moves, line) {
 // take: 11.Qxd4"
 /** @param {Motif} motif @param {Game} line @returns {Segment[]} */
 function missed_words(motif, line) {
-    if (motif.kind === 'hanging piece') return [{ text: `misses ${motif.target}, free to take: ` }, first_moves(line, motif.at)];
+    if (motif.kind === 'hanging piece')
+        return [{ text: `misses ${motif.target}, free to take: ` }, first_moves(line, motif.at)];
     return motif_words(`misses a ${motif.kind}`, line, motif);
 }
 
@@ -126,14 +169,24 @@ export function material_words(was, now, mover) {
     const opponent = mover === 'w' ? 'b' : 'w';
     // A knight for a knight is no part of it: what each side lost, less what the other lost.
     /** @param {Colour} side @param {Colour} other */
-    const gone = (side, other) => material_roles.flatMap((role) => {
-        const count = was[side][role] - now[side][role] - Math.max(0, was[other][role] - now[other][role]);
-        return count > 0 ? [{ role, count }] : [];
-    });
+    const gone = (side, other) =>
+        material_roles.flatMap((role) => {
+            const count =
+                was[side][role] -
+                now[side][role] -
+                Math.max(0, was[other][role] - now[other][role]);
+            return count > 0 ? [{ role, count }] : [];
+        });
     const lost = gone(mover, opponent);
     const taken = gone(opponent, mover);
-    if (lost.length === 1 && lost[0].role === 'rook' && lost[0].count === 1 && taken.length === 1 && taken[0].count === 1
-        && (taken[0].role === 'knight' || taken[0].role === 'bishop'))
+    if (
+        lost.length === 1 &&
+        lost[0].role === 'rook' &&
+        lost[0].count === 1 &&
+        taken.length === 1 &&
+        taken[0].count === 1 &&
+        (taken[0].role === 'knight' || taken[0].role === 'bishop')
+    )
         return 'the exchange';
     if (lost.length === 0) return 'material';
     const name = (/** @type {{ role: Role, count: number }} */ { role, count }) =>
@@ -145,5 +198,7 @@ export function material_words(was, now, mover) {
 // The sentence as text, for the annotated PGN.
 /** @param {Segment[]} segments */
 export function sentence(segments) {
-    return segments.map((segment) => ('text' in segment ? segment.text : segment.labels.join(' '))).join('');
+    return segments
+        .map((segment) => ('text' in segment ? segment.text : segment.labels.join(' ')))
+        .join('');
 }

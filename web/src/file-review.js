@@ -49,7 +49,9 @@ export class File_review {
             const file = input.files?.[0];
             if (file) await this.open(file.name, await file.text());
         });
-        $('file-paste-open').addEventListener('click', () => this.open('pasted games', /** @type {HTMLTextAreaElement} */ ($('file-paste')).value));
+        $('file-paste-open').addEventListener('click', () =>
+            this.open('pasted games', /** @type {HTMLTextAreaElement} */ ($('file-paste')).value),
+        );
         const box = $('file-review');
         box.addEventListener('dragover', (event) => event.preventDefault());
         box.addEventListener('drop', async (event) => {
@@ -111,7 +113,9 @@ export class File_review {
 
     /** @returns {{ index: number, game: Game }[]} the readable games */
     games() {
-        return this.entries.flatMap((entry, index) => ('game' in entry ? [{ index, game: entry.game }] : []));
+        return this.entries.flatMap((entry, index) =>
+            'game' in entry ? [{ index, game: entry.game }] : [],
+        );
     }
 
     // The games the list shows: those of the player named, or all.
@@ -123,11 +127,17 @@ export class File_review {
     /** @param {Stored_review} stored */
     add(stored) {
         const entry = this.entries[stored.index];
-        if (!entry || !('game' in entry) || stored.scored.length !== entry.game.moves.length + 1) return;
+        if (!entry || !('game' in entry) || stored.scored.length !== entry.game.moves.length + 1)
+            return;
         const game = entry.game;
         const opening = opening_in(game, this.table);
         this.stored_go.set(stored.index, stored.go);
-        this.reviewed.set(stored.index, { game, scored: stored.scored, opening, ...judge_game(game, stored.scored, opening) });
+        this.reviewed.set(stored.index, {
+            game,
+            scored: stored.scored,
+            opening,
+            ...judge_game(game, stored.scored, opening),
+        });
     }
 
     // Reviews the games shown that are not yet reviewed, one after another; a run resumed after
@@ -154,7 +164,9 @@ export class File_review {
             await engine.cancel();
             const restore = await prepare_engine(engine, game);
             const scorer = (/** @type {Game} */ line, /** @type {number} */ ply) =>
-                (generation === this.generation ? this.review.score(line, ply, go) : Promise.resolve(null));
+                generation === this.generation
+                    ? this.review.score(line, ply, go)
+                    : Promise.resolve(null);
             const scored = await score_game(game, scorer, (so_far) => {
                 this.positions = so_far.length;
                 this.show_progress();
@@ -170,13 +182,17 @@ export class File_review {
         this.running = false;
         this.current = null;
         await this.remember(false);
-        this.app.status(`${this.reviewed.size} of ${this.games().length} games of ${this.name} reviewed`);
+        this.app.status(
+            `${this.reviewed.size} of ${this.games().length} games of ${this.name} reviewed`,
+        );
         this.show();
     }
 
     /** @param {boolean} running */
     async remember(running) {
-        await store.save_file({ name: this.name, text: this.text, running, go: this.go }).catch(() => {});
+        await store
+            .save_file({ name: this.name, text: this.text, running, go: this.go })
+            .catch(() => {});
     }
 
     pause() {
@@ -200,23 +216,29 @@ export class File_review {
 
     // Every reviewed game, annotated, in the file's order.
     export() {
-        const text = this.filed().map(({ review }) => annotated_pgn(review, result_of(review.game))).join('\n');
+        const text = this.filed()
+            .map(({ review }) => annotated_pgn(review, result_of(review.game)))
+            .join('\n');
         if (text) download(text, 'quill-reviews.pgn', 'application/x-chess-pgn');
     }
 
     export_csv() {
-        if (this.reviewed.size) download(summary_csv(this.filed()), 'quill-reviews.csv', 'text/csv');
+        if (this.reviewed.size)
+            download(summary_csv(this.filed()), 'quill-reviews.csv', 'text/csv');
     }
 
     // The reviewed games in the file's order.
     filed() {
-        return [...this.reviewed].sort(([a], [b]) => a - b).map(([index, review]) => ({ index, review }));
+        return [...this.reviewed]
+            .sort(([a], [b]) => a - b)
+            .map(([index, review]) => ({ index, review }));
     }
 
     /** @param {number} index @param {number | null} [ply] */
     open_game(index, ply = null) {
         const review = this.reviewed.get(index);
-        if (review) void this.review.show_reviewed(review.game, review.scored, result_of(review.game), ply);
+        if (review)
+            void this.review.show_reviewed(review.game, review.scored, result_of(review.game), ply);
     }
 
     show_progress() {
@@ -226,14 +248,24 @@ export class File_review {
         const bar = /** @type {HTMLProgressElement} */ ($('file-progress'));
         bar.max = total;
         bar.value = done;
-        const game = this.current === null ? null : /** @type {{ game: Game }} */ (this.entries[this.current]).game;
-        const per_game = this.reviewed_this_run ? (performance.now() - this.started) / this.reviewed_this_run : 0;
-        const left = per_game ? `, about ${Math.ceil((per_game * (total - done)) / 60000)} min left` : '';
-        $('file-progress-text').textContent = `${done} of ${total} games${game ? `; game ${(this.current ?? 0) + 1}, ${players(game)}: ${this.positions} of ${game.moves.length + 1} positions` : ''}${left}`;
+        const game =
+            this.current === null
+                ? null
+                : /** @type {{ game: Game }} */ (this.entries[this.current]).game;
+        const per_game = this.reviewed_this_run
+            ? (performance.now() - this.started) / this.reviewed_this_run
+            : 0;
+        const left = per_game
+            ? `, about ${Math.ceil((per_game * (total - done)) / 60000)} min left`
+            : '';
+        $('file-progress-text').textContent =
+            `${done} of ${total} games${game ? `; game ${(this.current ?? 0) + 1}, ${players(game)}: ${this.positions} of ${game.moves.length + 1} positions` : ''}${left}`;
     }
 
     show() {
-        $('file-name').textContent = this.name ? `${this.name}: ${this.games().length} games${this.entries.length > this.games().length ? `, ${this.entries.length - this.games().length} unreadable` : ''}` : '';
+        $('file-name').textContent = this.name
+            ? `${this.name}: ${this.games().length} games${this.entries.length > this.games().length ? `, ${this.entries.length - this.games().length} unreadable` : ''}`
+            : '';
         $('file-running').hidden = !this.running;
         $('file-pause').hidden = !this.running;
         $('file-review-all').hidden = this.running || !this.entries.length;
@@ -271,16 +303,30 @@ export class File_review {
             if (this.current === index) row.className = 'current';
             const number = row.insertCell();
             if (review) {
-                const button = Object.assign(document.createElement('button'), { textContent: String(index + 1), title: 'show its review' });
+                const button = Object.assign(document.createElement('button'), {
+                    textContent: String(index + 1),
+                    title: 'show its review',
+                });
                 button.addEventListener('click', () => this.open_game(index));
                 number.append(button);
             } else {
                 number.textContent = String(index + 1);
             }
-            const opening = review?.opening ? `${review.opening.eco} ${review.opening.name}` : game.headers.Opening ?? '';
-            const accuracy = review ? `${percent(review.accuracy.w.game)} · ${percent(review.accuracy.b.game)}` : '';
-            for (const text of [game.headers.White ?? '?', game.headers.Black ?? '?', result_of(game), date_of(game),
-                opening, String(Math.ceil(game.moves.length / 2)), accuracy])
+            const opening = review?.opening
+                ? `${review.opening.eco} ${review.opening.name}`
+                : (game.headers.Opening ?? '');
+            const accuracy = review
+                ? `${percent(review.accuracy.w.game)} · ${percent(review.accuracy.b.game)}`
+                : '';
+            for (const text of [
+                game.headers.White ?? '?',
+                game.headers.Black ?? '?',
+                result_of(game),
+                date_of(game),
+                opening,
+                String(Math.ceil(game.moves.length / 2)),
+                accuracy,
+            ])
                 row.insertCell().textContent = text;
         });
     }
@@ -292,20 +338,34 @@ export class File_review {
         if (!player || !this.reviewed.size) return;
         const summary = player_summary(this.filed(), player);
         if (!summary.games) return;
-        const paragraph = (/** @type {string} */ text) => Object.assign(document.createElement('p'), { textContent: text });
+        const paragraph = (/** @type {string} */ text) =>
+            Object.assign(document.createElement('p'), { textContent: text });
         box.append(
-            paragraph(`${player}: ${summary.games} games reviewed, accuracy ${percent(summary.mean_accuracy)}; by game ${summary.accuracy.map((one) => percent(one.accuracy)).join(', ')}.`),
-            paragraph(`Marks by phase (?! / ? / ??): ${summary.by_phase.map(({ phase, marks }) => `${phase} ${marks.join('/')}`).join(', ')}.`),
-            paragraph(summary.by_motif.length ? `Tactics: ${summary.by_motif.map(({ motif, count }) => `${motif} ${count}`).join(', ')}.` : 'No tactic named in the marked moves.'),
+            paragraph(
+                `${player}: ${summary.games} games reviewed, accuracy ${percent(summary.mean_accuracy)}; by game ${summary.accuracy.map((one) => percent(one.accuracy)).join(', ')}.`,
+            ),
+            paragraph(
+                `Marks by phase (?! / ? / ??): ${summary.by_phase.map(({ phase, marks }) => `${phase} ${marks.join('/')}`).join(', ')}.`,
+            ),
+            paragraph(
+                summary.by_motif.length
+                    ? `Tactics: ${summary.by_motif.map(({ motif, count }) => `${motif} ${count}`).join(', ')}.`
+                    : 'No tactic named in the marked moves.',
+            ),
             chart(summary.accuracy.map((one) => one.accuracy)),
             paragraph(`Won positions not won: ${summary.won_not_won} of ${summary.games} games.`),
-            paragraph(`Openings, best first: ${summary.by_opening.map(({ name, games, accuracy }) => `${name} (${games}, ${percent(accuracy)})`).join('; ')}.`),
+            paragraph(
+                `Openings, best first: ${summary.by_opening.map(({ name, games, accuracy }) => `${name} (${games}, ${percent(accuracy)})`).join('; ')}.`,
+            ),
         );
         const worst = document.createElement('ol');
         worst.id = 'file-worst';
         for (const moment of summary.worst) {
             const item = document.createElement('li');
-            const button = Object.assign(document.createElement('button'), { className: 'san', textContent: `game ${moment.index + 1}` });
+            const button = Object.assign(document.createElement('button'), {
+                className: 'san',
+                textContent: `game ${moment.index + 1}`,
+            });
             button.addEventListener('click', () => this.open_game(moment.index, moment.ply));
             item.append(button, ` ${moment.words}`);
             worst.append(item);
@@ -313,7 +373,10 @@ export class File_review {
         if (summary.worst.length) box.append(paragraph('The moves that gave away most:'), worst);
         const items = this.practice_items(summary.worst, player);
         if (items.length) {
-            const button = Object.assign(document.createElement('button'), { id: 'file-practise', textContent: `Practise these (${items.length})` });
+            const button = Object.assign(document.createElement('button'), {
+                id: 'file-practise',
+                textContent: `Practise these (${items.length})`,
+            });
             button.addEventListener('click', () => this.review.practise_items(items));
             box.append(button);
         }
@@ -327,7 +390,12 @@ export class File_review {
             const side = review && side_of(review.game, player);
             if (!review || !side) return [];
             const best = review.scored.map((one) => one.best);
-            const exercise = exercises_of({ game: review.game, verdicts: review.verdicts, best, side }).find((one) => one.ply === ply - 1);
+            const exercise = exercises_of({
+                game: review.game,
+                verdicts: review.verdicts,
+                best,
+                side,
+            }).find((one) => one.ply === ply - 1);
             if (!exercise) return [];
             const go = this.stored_go.get(index) ?? this.go;
             /** @type {import('./practice.js').Source} */
@@ -344,7 +412,8 @@ export class File_review {
 
 /** @param {Game} game */
 const players = (game) => `${game.headers.White ?? '?'} - ${game.headers.Black ?? '?'}`;
-const percent = (/** @type {number | null} */ value) => (value === null ? '–' : `${value.toFixed(1)}%`);
+const percent = (/** @type {number | null} */ value) =>
+    value === null ? '–' : `${value.toFixed(1)}%`;
 
 /** @param {string} text @param {string} name @param {string} type */
 function download(text, name, type) {
@@ -367,15 +436,22 @@ function chart(values) {
     svg.setAttribute('role', 'img');
     svg.setAttribute('aria-label', 'accuracy game by game');
     svg.id = 'file-chart';
-    const x = (/** @type {number} */ i) => (values.length > 1 ? (i / (values.length - 1)) * width : width / 2);
-    const points = values.flatMap((value, i) => (value === null ? [] : [`${x(i).toFixed(1)},${(height - (value / 100) * height).toFixed(1)}`]));
+    const x = (/** @type {number} */ i) =>
+        values.length > 1 ? (i / (values.length - 1)) * width : width / 2;
+    const points = values.flatMap((value, i) =>
+        value === null
+            ? []
+            : [`${x(i).toFixed(1)},${(height - (value / 100) * height).toFixed(1)}`],
+    );
     const line = document.createElementNS(ns, 'polyline');
     line.setAttribute('points', points.join(' '));
     svg.append(line);
     for (const point of points) {
         const [cx, cy] = point.split(',');
         const dot = document.createElementNS(ns, 'circle');
-        Object.entries({ cx, cy, r: '2.5' }).forEach(([key, value]) => dot.setAttribute(key, value));
+        Object.entries({ cx, cy, r: '2.5' }).forEach(([key, value]) =>
+            dot.setAttribute(key, value),
+        );
         svg.append(dot);
     }
     return svg;
@@ -384,6 +460,6 @@ function chart(values) {
 /** @param {HTMLTableElement} table @param {string[]} titles */
 function head(table, titles) {
     const row = table.insertRow();
-    for (const text of titles) row.append(Object.assign(document.createElement('th'), { textContent: text }));
+    for (const text of titles)
+        row.append(Object.assign(document.createElement('th'), { textContent: text }));
 }
-

@@ -34,7 +34,10 @@ export function side_of(game, player) {
 /** @param {string} words */
 export function motif_named(words) {
     if (/ leaves .* hanging/.test(words) || /free to take/.test(words)) return 'hanging piece';
-    return /(?:walks into|misses) an? ([a-z -]+?):/.exec(words)?.[1] ?? (/back-rank mate/.test(words) ? 'back-rank mate' : null);
+    return (
+        /(?:walks into|misses) an? ([a-z -]+?):/.exec(words)?.[1] ??
+        (/back-rank mate/.test(words) ? 'back-rank mate' : null)
+    );
 }
 
 /** @param {Filed[]} games @param {string} player */
@@ -54,7 +57,9 @@ export function player_summary(games, player) {
     let won_not_won = 0;
     const accuracy = mine.map(({ index, review, side }) => {
         const { game, verdicts, explanations } = review;
-        const phase_of = phases_of([...game.moves.map((_, i) => game.position_at(i)), game.position].map(piece_counts));
+        const phase_of = phases_of(
+            [...game.moves.map((_, i) => game.position_at(i)), game.position].map(piece_counts),
+        );
         verdicts.forEach((verdict, i) => {
             if (game.turn_at(i) !== side || !verdict.mark) return;
             by_phase[phase_of[i]][['?!', '?', '??'].indexOf(verdict.mark)] += 1;
@@ -63,9 +68,12 @@ export function player_summary(games, player) {
             if (motif) by_motif.set(motif, (by_motif.get(motif) ?? 0) + 1);
             moments.push({ index, ply: i + 1, loss: verdict.loss, words });
         });
-        if (was_won(review, side) && result_of(game) !== (side === 'w' ? '1-0' : '0-1')) ++won_not_won;
+        if (was_won(review, side) && result_of(game) !== (side === 'w' ? '1-0' : '0-1'))
+            ++won_not_won;
         const value = review.accuracy[side].game;
-        const name = review.opening ? `${review.opening.eco} ${review.opening.name}` : 'no named opening';
+        const name = review.opening
+            ? `${review.opening.eco} ${review.opening.name}`
+            : 'no named opening';
         const opening = by_opening.get(name) ?? { games: 0, accuracy: [] };
         ++opening.games;
         if (value !== null) opening.accuracy.push(value);
@@ -78,11 +86,22 @@ export function player_summary(games, player) {
         accuracy,
         mean_accuracy: mean(known),
         by_phase: phases.map((phase) => ({ phase, marks: by_phase[phase] })),
-        by_motif: [...by_motif].map(([motif, count]) => ({ motif, count })).sort((a, b) => b.count - a.count || a.motif.localeCompare(b.motif)),
-        by_opening: [...by_opening].map(([name, { games: count, accuracy: values }]) => ({ name, games: count, accuracy: mean(values) }))
-            .sort((a, b) => (b.accuracy ?? -1) - (a.accuracy ?? -1) || a.name.localeCompare(b.name)),
+        by_motif: [...by_motif]
+            .map(([motif, count]) => ({ motif, count }))
+            .sort((a, b) => b.count - a.count || a.motif.localeCompare(b.motif)),
+        by_opening: [...by_opening]
+            .map(([name, { games: count, accuracy: values }]) => ({
+                name,
+                games: count,
+                accuracy: mean(values),
+            }))
+            .sort(
+                (a, b) => (b.accuracy ?? -1) - (a.accuracy ?? -1) || a.name.localeCompare(b.name),
+            ),
         won_not_won,
-        worst: moments.sort((a, b) => b.loss - a.loss || a.index - b.index || a.ply - b.ply).slice(0, 10),
+        worst: moments
+            .sort((a, b) => b.loss - a.loss || a.index - b.index || a.ply - b.ply)
+            .slice(0, 10),
     };
 }
 
@@ -100,7 +119,8 @@ function was_won({ game, scored }, side) {
 export const date_of = (game) => (game.headers.Date ?? '').replace(/^[?.]*$/, '');
 
 /** @param {Game} game */
-export const result_of = (game) => game.result()?.score ?? (game.moves.length ? game.declared : '*');
+export const result_of = (game) =>
+    game.result()?.score ?? (game.moves.length ? game.declared : '*');
 
 // One row a reviewed game, for a spreadsheet: its tags, each side's accuracy and marks.
 /** @param {Filed[]} games */
@@ -109,16 +129,46 @@ export function summary_csv(games) {
         const text = value === null ? '' : String(value);
         return /[",\n]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
     };
-    const head = ['game', 'white', 'black', 'result', 'date', 'opening', 'moves', 'white accuracy', 'black accuracy',
-        'white ?!', 'white ?', 'white ??', 'black ?!', 'black ?', 'black ??'];
+    const head = [
+        'game',
+        'white',
+        'black',
+        'result',
+        'date',
+        'opening',
+        'moves',
+        'white accuracy',
+        'black accuracy',
+        'white ?!',
+        'white ?',
+        'white ??',
+        'black ?!',
+        'black ?',
+        'black ??',
+    ];
     const rows = games.map(({ index, review }) => {
         const { game, verdicts, accuracy, opening } = review;
         /** @param {Colour} side @param {string} mark */
-        const count = (side, mark) => verdicts.filter((verdict, i) => verdict.mark === mark && game.turn_at(i) === side).length;
-        return [index + 1, game.headers.White ?? '', game.headers.Black ?? '', result_of(game), date_of(game),
-            opening ? `${opening.eco} ${opening.name}` : '', Math.ceil(game.moves.length / 2),
-            accuracy.w.game === null ? null : accuracy.w.game.toFixed(1), accuracy.b.game === null ? null : accuracy.b.game.toFixed(1),
-            count('w', '?!'), count('w', '?'), count('w', '??'), count('b', '?!'), count('b', '?'), count('b', '??')];
+        const count = (side, mark) =>
+            verdicts.filter((verdict, i) => verdict.mark === mark && game.turn_at(i) === side)
+                .length;
+        return [
+            index + 1,
+            game.headers.White ?? '',
+            game.headers.Black ?? '',
+            result_of(game),
+            date_of(game),
+            opening ? `${opening.eco} ${opening.name}` : '',
+            Math.ceil(game.moves.length / 2),
+            accuracy.w.game === null ? null : accuracy.w.game.toFixed(1),
+            accuracy.b.game === null ? null : accuracy.b.game.toFixed(1),
+            count('w', '?!'),
+            count('w', '?'),
+            count('w', '??'),
+            count('b', '?!'),
+            count('b', '?'),
+            count('b', '??'),
+        ];
     });
     return [head, ...rows].map((row) => row.map(quote).join(',')).join('\n') + '\n';
 }

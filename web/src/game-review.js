@@ -54,7 +54,10 @@ export async function score_game(game, scorer, on_scored = () => {}) {
 /** @param {Game} game @param {Table | null} table */
 export function opening_in(game, table) {
     if (game.chess960 || !table) return null;
-    return opening_of(table, [game.start, ...game.moves.map((played) => played.after)].map(repetition_key));
+    return opening_of(
+        table,
+        [game.start, ...game.moves.map((played) => played.after)].map(repetition_key),
+    );
 }
 
 // The moves judged and explained, and each side's accuracy, from the scores of every position.
@@ -65,9 +68,11 @@ export function judge_game(game, scored, opening) {
         const verdict = judge(scored[i].score, after.score);
         return i < book ? as_book(verdict) : verdict;
     });
-    const explanations = verdicts.map(({ mark, loss }, i) => (mark
-        ? explain({ game, ply: i + 1, mark, loss, before: scored[i], after: scored[i + 1] })
-        : []));
+    const explanations = verdicts.map(({ mark, loss }, i) =>
+        mark
+            ? explain({ game, ply: i + 1, mark, loss, before: scored[i], after: scored[i + 1] })
+            : [],
+    );
     return { verdicts, explanations, accuracy: accuracy_of(game, scored, verdicts) };
 }
 
@@ -112,7 +117,9 @@ export function annotated_pgn({ game, scored, verdicts, explanations, opening, a
         headers,
         annotate: (ply) => {
             const tag = eval_tag(scored[ply].score, game.turn_at(ply));
-            const comment = [tag ? `[%eval ${tag}]` : '', sentence(explanations[ply - 1])].filter(Boolean).join(' ');
+            const comment = [tag ? `[%eval ${tag}]` : '', sentence(explanations[ply - 1])]
+                .filter(Boolean)
+                .join(' ');
             return { symbol: verdicts[ply - 1].mark, comment: comment || undefined };
         },
     });

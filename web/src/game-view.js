@@ -20,10 +20,19 @@ export class Game_view {
         this.book = book;
         document.addEventListener('keydown', (event) => {
             const target = event.target;
-            if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement)
+            if (
+                target instanceof HTMLInputElement ||
+                target instanceof HTMLTextAreaElement ||
+                target instanceof HTMLSelectElement
+            )
                 return;
             const ply = this.app.board.ply;
-            const to = { ArrowLeft: ply - 1, ArrowRight: ply + 1, Home: 0, End: this.app.board.game.moves.length }[event.key];
+            const to = {
+                ArrowLeft: ply - 1,
+                ArrowRight: ply + 1,
+                Home: 0,
+                End: this.app.board.game.moves.length,
+            }[event.key];
             if (to === undefined) return;
             event.preventDefault();
             this.app.select(to);
@@ -34,7 +43,12 @@ export class Game_view {
         const { game, ply } = this.app.board;
         fill('fen', game.fen_at(ply));
         fill('pgn', pgn_field(game, this.app.result()));
-        show_moves($('moves'), game, { marks: this.marks(), book: this.book(), current: ply, on_select: (at) => this.app.select(at) });
+        show_moves($('moves'), game, {
+            marks: this.marks(),
+            book: this.book(),
+            current: ply,
+            on_select: (at) => this.app.select(at),
+        });
     }
 }
 
@@ -51,7 +65,9 @@ function fill(id, value) {
 function pgn_field(game, result) {
     if (game.moves.length === 0 && game.start_fen() === standard_fen && !game.chess960) return '';
     // A PGN read without a tag gets "?" for it (chessops' default roster): not worth showing.
-    const headers = Object.fromEntries(Object.entries(game.headers).filter(([, value]) => !/^[?.]*$/.test(value)));
+    const headers = Object.fromEntries(
+        Object.entries(game.headers).filter(([, value]) => !/^[?.]*$/.test(value)),
+    );
     return game.pgn({ roster: false, headers, result }).trim();
 }
 
@@ -74,7 +90,8 @@ function show_moves(list, game, { marks, book = 0, current, on_select } = {}) {
             item = document.createElement('li');
             item.value = number;
             list.append(item);
-            if (!white) item.append(Object.assign(document.createElement('span'), { textContent: '…' }));
+            if (!white)
+                item.append(Object.assign(document.createElement('span'), { textContent: '…' }));
         }
         const ply = i + 1;
         const mark = marks?.get(ply) ?? '';
@@ -105,5 +122,6 @@ function show_moves(list, game, { marks, book = 0, current, on_select } = {}) {
 /** @param {HTMLElement} list @param {HTMLElement} item */
 function scroll_to(list, item) {
     const top = item.getBoundingClientRect().top - list.getBoundingClientRect().top;
-    if (top < 0 || top + item.offsetHeight > list.clientHeight) list.scrollTop += top - list.clientHeight / 2;
+    if (top < 0 || top + item.offsetHeight > list.clientHeight)
+        list.scrollTop += top - list.clientHeight / 2;
 }

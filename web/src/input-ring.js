@@ -27,8 +27,7 @@ export class Input_ring {
         const room = this.data.length - this.pending();
         const count = Math.min(room, bytes.length);
         const start = Atomics.load(this.header, 0);
-        for (let i = 0; i < count; ++i)
-            this.data[(start + i) & (this.data.length - 1)] = bytes[i];
+        for (let i = 0; i < count; ++i) this.data[(start + i) & (this.data.length - 1)] = bytes[i];
         if (count > 0) {
             Atomics.store(this.header, 0, (start + count) | 0);
             Atomics.notify(this.header, 0);

@@ -82,7 +82,14 @@ export function judge(before, after) {
     const loss = Math.max(0, was - now);
     const cp_loss = Math.max(0, centipawns(before) + centipawns(after));
     /** @type {Mark} */
-    let mark = loss >= thresholds.blunder ? '??' : loss >= thresholds.mistake ? '?' : loss >= thresholds.inaccuracy ? '?!' : '';
+    let mark =
+        loss >= thresholds.blunder
+            ? '??'
+            : loss >= thresholds.mistake
+              ? '?'
+              : loss >= thresholds.inaccuracy
+                ? '?!'
+                : '';
     const had_mate = before.mate !== undefined && before.mate > 0;
     const kept_mate = after.mate !== undefined && after.mate <= 0;
     const was_mated = before.mate !== undefined && before.mate <= 0;
@@ -119,7 +126,14 @@ const worst = (a, b) => (order.indexOf(a) >= order.indexOf(b) ? a : b);
 /** @param {Verdict[]} verdicts @param {Colour[]} turns @returns {Record<Colour, Side_summary>} */
 export function summarise(verdicts, turns) {
     /** @returns {Side_summary} */
-    const empty = () => ({ moves: 0, inaccuracies: 0, mistakes: 0, blunders: 0, average_loss: 0, average_cp_loss: 0 });
+    const empty = () => ({
+        moves: 0,
+        inaccuracies: 0,
+        mistakes: 0,
+        blunders: 0,
+        average_loss: 0,
+        average_cp_loss: 0,
+    });
     const sides = { w: empty(), b: empty() };
     verdicts.forEach((verdict, i) => {
         if (verdict.book) return;

@@ -18,7 +18,8 @@ export const counted_plies = 8;
 // played out as far as it pays each side.
 /** @param {Game} line */
 export function settled(line) {
-    const capture_at = (/** @type {number} */ k) => k < line.moves.length && line.moves[k].san.includes('x');
+    const capture_at = (/** @type {number} */ k) =>
+        k < line.moves.length && line.moves[k].san.includes('x');
     const end = Math.min(line.moves.length, counted_plies);
     let k = end;
     while (k > 0 && capture_at(k)) --k;
@@ -47,7 +48,10 @@ function finish_exchange(line) {
     // Backwards: what each capture is worth to the side making it, if it may stop after.
     const worth_going = balances.slice();
     for (let i = balances.length - 2; i >= 0; --i)
-        worth_going[i] = i % 2 === 0 ? Math.max(balances[i], worth_going[i + 1]) : Math.min(balances[i], worth_going[i + 1]);
+        worth_going[i] =
+            i % 2 === 0
+                ? Math.max(balances[i], worth_going[i + 1])
+                : Math.min(balances[i], worth_going[i + 1]);
     let taken = 0;
     while (taken < balances.length - 1 && worth_going[taken] !== balances[taken]) ++taken;
     line.truncate(start + taken);
@@ -57,7 +61,8 @@ function finish_exchange(line) {
 /** @param {Game} line @param {Colour} mover */
 export function last_change(line, mover) {
     for (let k = line.moves.length; k > 0; --k)
-        if (balance(line.position_at(k), mover) !== balance(line.position_at(k - 1), mover)) return k;
+        if (balance(line.position_at(k), mover) !== balance(line.position_at(k - 1), mover))
+            return k;
     return 0;
 }
 
@@ -65,6 +70,7 @@ export function last_change(line, mover) {
 export function balance(position, mover) {
     const counts = material(position);
     let total = 0;
-    for (const role of material_roles) total += (counts[mover][role] - counts[mover === 'w' ? 'b' : 'w'][role]) * worth[role];
+    for (const role of material_roles)
+        total += (counts[mover][role] - counts[mover === 'w' ? 'b' : 'w'][role]) * worth[role];
     return total;
 }

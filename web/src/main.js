@@ -24,7 +24,12 @@ import { Review } from './review.js';
 const app = {
     engine: null,
     board: new Board($('board'), {
-        movable: () => (app.mode === 'analyse' ? 'both' : app.mode === 'play' ? play.movable() : review.practice.movable()),
+        movable: () =>
+            app.mode === 'analyse'
+                ? 'both'
+                : app.mode === 'play'
+                  ? play.movable()
+                  : review.practice.movable(),
         on_move: (move) => {
             // An exercise's answer is judged before it stays on the board.
             if (app.mode === 'review') return void review.practice.attempt(move);
@@ -61,8 +66,11 @@ const analysis = new Analysis(app);
 const review = new Review(app);
 const files = new File_review(app, review);
 review.before_start = () => files.pause();
-const view = new Game_view(app, () => (app.mode === 'review' ? review.marks() : undefined),
-    () => (app.mode === 'review' && review.current ? review.opening?.book ?? 0 : 0));
+const view = new Game_view(
+    app,
+    () => (app.mode === 'review' ? review.marks() : undefined),
+    () => (app.mode === 'review' && review.current ? (review.opening?.book ?? 0) : 0),
+);
 const panel = new Engine_panel({
     pause: () => analysis.pause(),
     resume: () => analysis.resume(),

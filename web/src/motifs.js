@@ -5,8 +5,19 @@
 // starts; its tactic is its side to move's, made by that side's first or second move, and it
 // must win what it threatens: the line wins material, and the piece it goes for is taken.
 import {
-    attacked_from, attackers, behind, checkers, is_between, king_of, mating_moves, other, passed, piece_on, pieces_of,
-    square_name, straight,
+    attacked_from,
+    attackers,
+    behind,
+    checkers,
+    is_between,
+    king_of,
+    mating_moves,
+    other,
+    passed,
+    piece_on,
+    pieces_of,
+    square_name,
+    straight,
 } from './attacks.js';
 import { balance, settled, worth } from './line-material.js';
 import { numbered } from './rules.js';
@@ -52,13 +63,30 @@ export function find_motif(line) {
 /** @param {Game} line @param {number} k @returns {Step} */
 function step_at(line, k) {
     const { move } = line.moves[k];
-    return { line, k, side: line.turn_at(k), before: line.position_at(k), after: line.position_at(k + 1), from: move.from, to: move.to };
+    return {
+        line,
+        k,
+        side: line.turn_at(k),
+        before: line.position_at(k),
+        after: line.position_at(k + 1),
+        from: move.from,
+        to: move.to,
+    };
 }
 
 /** @param {Step} step @returns {Motif | null} */
 function motif_at(step) {
     if (is_castling(step)) return null;
-    for (const find of [double_check, discovered_check, fork, skewer, pin, discovered_attack, hanging, mate_threat]) {
+    for (const find of [
+        double_check,
+        discovered_check,
+        fork,
+        skewer,
+        pin,
+        discovered_attack,
+        hanging,
+        mate_threat,
+    ]) {
         const words = find(step);
         if (!words) continue;
         /** @type {Motif} */
@@ -72,7 +100,8 @@ function motif_at(step) {
 // chessops writes castling as the king onto its own rook.
 /** @param {Step} step */
 const is_castling = ({ before, from, to }) =>
-    piece_on(before, from)?.role === 'king' && piece_on(before, to)?.colour === piece_on(before, from)?.colour;
+    piece_on(before, from)?.role === 'king' &&
+    piece_on(before, to)?.colour === piece_on(before, from)?.colour;
 
 /** @param {Step} step */
 function double_check({ after }) {
@@ -84,8 +113,12 @@ double_check.motif = 'double check';
 function discovered_check({ after, from, to, side }) {
     const king = king_of(after, other(side));
     if (king === undefined) return null;
-    const uncovered = checkers(after).find((square) => square !== to && is_between(square, king, from));
-    return uncovered === undefined ? null : `uncovers a check from the ${piece_on(after, uncovered)?.role} on ${square_name(uncovered)}`;
+    const uncovered = checkers(after).find(
+        (square) => square !== to && is_between(square, king, from),
+    );
+    return uncovered === undefined
+        ? null
+        : `uncovers a check from the ${piece_on(after, uncovered)?.role} on ${square_name(uncovered)}`;
 }
 discovered_check.motif = 'discovered check';
 
@@ -98,9 +131,18 @@ function fork(step) {
     const targets = enemies_attacked(after, to).filter((square) => {
         const target = /** @type {Piece} */ (piece_on(after, square));
         if (target.role === 'pawn') return false;
-        return target.role === 'king' || value[target.role] > value[attacker.role] || undefended(after, square);
+        return (
+            target.role === 'king' ||
+            value[target.role] > value[attacker.role] ||
+            undefended(after, square)
+        );
     });
-    if (targets.length < 2 || exposed(after, to) || !targets.some((square) => taken_later(step, square))) return null;
+    if (
+        targets.length < 2 ||
+        exposed(after, to) ||
+        !targets.some((square) => taken_later(step, square))
+    )
+        return null;
     return `forks ${listed(after, targets)}`;
 }
 fork.motif = 'fork';
@@ -115,8 +157,15 @@ function skewer(step) {
     for (const front of enemies_attacked(after, to)) {
         const back = behind(after, to, front);
         if (back === undefined || piece_on(after, back)?.colour !== other(step.side)) continue;
-        const [first, second] = [piece_on(after, front), piece_on(after, back)].map((piece) => /** @type {Piece} */ (piece));
-        if (second.role === 'king' || second.role === 'pawn' || value[first.role] <= value[second.role]) continue;
+        const [first, second] = [piece_on(after, front), piece_on(after, back)].map(
+            (piece) => /** @type {Piece} */ (piece),
+        );
+        if (
+            second.role === 'king' ||
+            second.role === 'pawn' ||
+            value[first.role] <= value[second.role]
+        )
+            continue;
         if (!undefended(after, back) && value[second.role] <= value[attacker.role]) continue;
         if (taken_later(step, back)) return `skewers ${listed(after, [front, back])}`;
     }
@@ -136,13 +185,19 @@ function pin(step) {
         for (const pinned of enemies_attacked(after, pinner)) {
             const target = behind(after, pinner, pinned);
             if (target === undefined || piece_on(after, target)?.colour !== other(side)) continue;
-            const [front, back] = [piece_on(after, pinned), piece_on(after, target)].map((piece) => /** @type {Piece} */ (piece));
+            const [front, back] = [piece_on(after, pinned), piece_on(after, target)].map(
+                (piece) => /** @type {Piece} */ (piece),
+            );
             if (front.role === 'king' || !stuck(after, pinned, pinner)) continue;
-            const worth_pinning = back.role === 'king'
-                || (value[back.role] > value[front.role] && (undefended(after, target) || value[back.role] > value[slider.role]));
+            const worth_pinning =
+                back.role === 'king' ||
+                (value[back.role] > value[front.role] &&
+                    (undefended(after, target) || value[back.role] > value[slider.role]));
             if (!worth_pinning || !taken_later(step, pinned)) continue;
-            const to_what = back.role === 'king' ? 'the king' : `the ${back.role} on ${square_name(target)}`;
-            if (pinner === to) return `pins the ${front.role} on ${square_name(pinned)} to ${to_what}`;
+            const to_what =
+                back.role === 'king' ? 'the king' : `the ${back.role} on ${square_name(target)}`;
+            if (pinner === to)
+                return `pins the ${front.role} on ${square_name(pinned)} to ${to_what}`;
             if (attacked_from(after, to).includes(pinned))
                 return `attacks the ${front.role} on ${square_name(pinned)}, pinned to ${to_what}`;
         }
@@ -163,7 +218,8 @@ function discovered_attack(step) {
         if (opener === to || !is_slider(slider)) continue;
         for (const target of enemies_attacked(after, opener)) {
             const piece = /** @type {Piece} */ (piece_on(after, target));
-            if (piece.role === 'king' || piece.role === 'pawn' || !is_between(opener, target, from)) continue;
+            if (piece.role === 'king' || piece.role === 'pawn' || !is_between(opener, target, from))
+                continue;
             if (value[piece.role] <= value[slider.role] && !undefended(after, target)) continue;
             if (taken_later(step, target) || (forcing && value[piece.role] >= 5))
                 return `uncovers an attack by the ${slider.role} on ${square_name(opener)} on the ${piece.role} on ${square_name(target)}`;
@@ -178,7 +234,8 @@ discovered_attack.motif = 'discovered attack';
 function hanging({ k, before, after, to, side }) {
     const taken = piece_on(before, to);
     if (k !== 0 || !taken || taken.role === 'pawn' || taken.colour === side) return null;
-    if (attackers(before, to, other(side)).length || attackers(after, to, other(side)).length) return null;
+    if (attackers(before, to, other(side)).length || attackers(after, to, other(side)).length)
+        return null;
     return `takes ${piece_name(before, to)} for nothing`;
 }
 hanging.motif = 'hanging piece';
@@ -197,7 +254,9 @@ mate_threat.motif = 'mate threat';
 /** @param {Game} line @param {Colour} side @param {number} gain @returns {Motif | null} */
 function promotion(line, side, gain) {
     if (gain < worth.knight) return null;
-    const k = line.moves.findIndex((played, i) => line.turn_at(i) === side && played.move.promotion);
+    const k = line.moves.findIndex(
+        (played, i) => line.turn_at(i) === side && played.move.promotion,
+    );
     if (k < 0 || k >= settled(line).moves.length) return null;
     return { kind: 'promotion', at: k + 1, words: `promotes to a ${line.moves[k].move.promotion}` };
 }
@@ -218,7 +277,8 @@ export function is_back_rank_mate(line) {
     if (role !== 'rook' && role !== 'queen') return false;
     const forward = mated === 'w' ? 8 : -8;
     const file = king % 8;
-    return [file - 1, file, file + 1].filter((f) => f >= 0 && f < 8)
+    return [file - 1, file, file + 1]
+        .filter((f) => f >= 0 && f < 8)
         .every((f) => piece_on(position, rank * 8 + f + forward)?.colour === mated);
 }
 
@@ -238,8 +298,13 @@ function exposed(position, square) {
     const piece = /** @type {Piece} */ (piece_on(position, square));
     const takers = attackers(position, square, other(piece.colour));
     if (takers.length === 0) return false;
-    return undefended(position, square)
-        || takers.some((taker) => value[/** @type {Piece} */ (piece_on(position, taker)).role] < value[piece.role]);
+    return (
+        undefended(position, square) ||
+        takers.some(
+            (taker) =>
+                value[/** @type {Piece} */ (piece_on(position, taker)).role] < value[piece.role],
+        )
+    );
 }
 
 /** @param {Chess} position @param {number} square */
@@ -249,10 +314,12 @@ function undefended(position, square) {
 }
 
 /** @param {Chess} position @param {number} square "the knight on e5" */
-const piece_name = (position, square) => `the ${piece_on(position, square)?.role} on ${square_name(square)}`;
+const piece_name = (position, square) =>
+    `the ${piece_on(position, square)?.role} on ${square_name(square)}`;
 
 /** @param {Piece} piece */
-const is_slider = (piece) => piece.role === 'bishop' || piece.role === 'rook' || piece.role === 'queen';
+const is_slider = (piece) =>
+    piece.role === 'bishop' || piece.role === 'rook' || piece.role === 'queen';
 
 // Whether a pinned piece has no way out along its line: a move along it keeps it pinned, so
 // its one way out is to take the pinner without loss. A knight never moves along a line, a
@@ -261,8 +328,10 @@ const is_slider = (piece) => piece.role === 'bishop' || piece.role === 'rook' ||
 function stuck(position, pinned, pinner) {
     const role = /** @type {Piece} */ (piece_on(position, pinned)).role;
     if (role === 'pawn' && pinned % 8 === pinner % 8) return false;
-    const moves_along = role === 'queen' || (role === 'rook' && straight(pinned, pinner))
-        || (role === 'bishop' && !straight(pinned, pinner));
+    const moves_along =
+        role === 'queen' ||
+        (role === 'rook' && straight(pinned, pinner)) ||
+        (role === 'bishop' && !straight(pinned, pinner));
     if (!moves_along && !attacked_from(position, pinned).includes(pinner)) return true;
     const pinner_role = /** @type {Piece} */ (piece_on(position, pinner)).role;
     return !undefended(position, pinner) && value[pinner_role] < value[role];
@@ -284,8 +353,13 @@ function taken_later({ line, k, side }, square) {
 // "the king and the rook on a8": the king first, then the others by worth.
 /** @param {Chess} position @param {number[]} squares */
 function listed(position, squares) {
-    const pieces = squares.map((square) => ({ square, piece: /** @type {Piece} */ (piece_on(position, square)) }))
+    const pieces = squares
+        .map((square) => ({ square, piece: /** @type {Piece} */ (piece_on(position, square)) }))
         .sort((a, b) => value[b.piece.role] - value[a.piece.role]);
-    const names = pieces.map(({ square, piece }) => (piece.role === 'king' ? 'the king' : `the ${piece.role} on ${square_name(square)}`));
-    return names.length > 2 ? `${names.slice(0, -1).join(', ')} and ${names.at(-1)}` : names.join(' and ');
+    const names = pieces.map(({ square, piece }) =>
+        piece.role === 'king' ? 'the king' : `the ${piece.role} on ${square_name(square)}`,
+    );
+    return names.length > 2
+        ? `${names.slice(0, -1).join(', ')} and ${names.at(-1)}`
+        : names.join(' and ');
 }

@@ -50,7 +50,9 @@ export class Play {
         $('take-back').addEventListener('click', () => this.take_back());
         $('flip').addEventListener('click', () => app.board.flip());
         $('copy-pgn').addEventListener('click', () => {
-            navigator.clipboard?.writeText(this.app.board.game.pgn({ result: this.result || '*' })).catch(() => {});
+            navigator.clipboard
+                ?.writeText(this.app.board.game.pgn({ result: this.result || '*' }))
+                .catch(() => {});
         });
         $('elo').addEventListener('input', () => {
             $('elo').dataset.set = 'true';
@@ -84,7 +86,8 @@ export class Play {
             /** @type {HTMLInputElement} */ ($('strength-full')).checked = true;
         }
         $('variant-row').hidden = !engine.option('UCI_Chess960');
-        if (!engine.option('UCI_Chess960')) /** @type {HTMLSelectElement} */ ($('variant')).value = 'standard';
+        if (!engine.option('UCI_Chess960'))
+            /** @type {HTMLSelectElement} */ ($('variant')).value = 'standard';
         this.show_variant();
     }
 
@@ -95,7 +98,8 @@ export class Play {
     }
 
     show_variant() {
-        $('start-number-label').hidden = /** @type {HTMLSelectElement} */ ($('variant')).value !== '960';
+        $('start-number-label').hidden =
+            /** @type {HTMLSelectElement} */ ($('variant')).value !== '960';
     }
 
     // The start the controls ask for: standard, a 960 start by number, or a random one.
@@ -125,14 +129,20 @@ export class Play {
 
     show_clocks() {
         // Hidden clocks keep their room: the board must not move under the pointer.
-        const shown = this.app.mode === 'play' && this.timed && (this.running || this.result !== '');
-        for (const id of ['clock-top', 'clock-bottom']) $(id).style.visibility = shown ? 'visible' : 'hidden';
+        const shown =
+            this.app.mode === 'play' && this.timed && (this.running || this.result !== '');
+        for (const id of ['clock-top', 'clock-bottom'])
+            $(id).style.visibility = shown ? 'visible' : 'hidden';
         if (!shown) return;
         /** @type {Colour} */
         const bottom = this.app.board.orientation === 'white' ? 'w' : 'b';
-        for (const [id, colour] of /** @type {[string, Colour][]} */ ([['clock-top', other(bottom)], ['clock-bottom', bottom]])) {
+        for (const [id, colour] of /** @type {[string, Colour][]} */ ([
+            ['clock-top', other(bottom)],
+            ['clock-bottom', bottom],
+        ])) {
             const who = colour === this.human ? 'You' : 'Quill';
-            $(id).textContent = `${colour_name[colour]} (${who})  ${clock_text(this.clock_left(colour))}`;
+            $(id).textContent =
+                `${colour_name[colour]} (${who})  ${clock_text(this.clock_left(colour))}`;
             $(id).classList.toggle('running', this.running && this.game.turn() === colour);
             $(id).dataset.colour = colour;
         }
@@ -151,8 +161,15 @@ export class Play {
         const winner = other(colour);
         // A side left with its king alone cannot win on time.
         if (this.game.has_only_king(winner))
-            this.end(`${colour_name[colour]} ran out of time, but ${colour_name[winner]} has only a king: draw`, '1/2-1/2');
-        else this.end(`${colour_name[colour]} lost on time: ${colour_name[winner]} wins`, winner === 'w' ? '1-0' : '0-1');
+            this.end(
+                `${colour_name[colour]} ran out of time, but ${colour_name[winner]} has only a king: draw`,
+                '1/2-1/2',
+            );
+        else
+            this.end(
+                `${colour_name[colour]} lost on time: ${colour_name[winner]} wins`,
+                winner === 'w' ? '1-0' : '0-1',
+            );
     }
 
     /** @param {string} text @param {string} score */
@@ -179,8 +196,12 @@ export class Play {
         }
         this.human = /** @type {Colour} */ (/** @type {HTMLSelectElement} */ ($('side')).value);
         this.timed = /** @type {HTMLInputElement} */ ($('timed')).checked;
-        const minutes = Math.max(0.1, Number(/** @type {HTMLInputElement} */ ($('minutes')).value) || 5);
-        this.increment = Math.max(0, Number(/** @type {HTMLInputElement} */ ($('increment')).value) || 0) * 1000;
+        const minutes = Math.max(
+            0.1,
+            Number(/** @type {HTMLInputElement} */ ($('minutes')).value) || 5,
+        );
+        this.increment =
+            Math.max(0, Number(/** @type {HTMLInputElement} */ ($('increment')).value) || 0) * 1000;
         this.clock = { w: minutes * 60000, b: minutes * 60000 };
         this.result = '';
         this.result_text = '';
@@ -251,7 +272,8 @@ export class Play {
         const answer = await this.engine.search(game.position_command(), go);
         this.thinking = false;
         // A take-back or a new game while it thought: the answer belongs to another position.
-        if (answer.cancelled || !this.running || this.game !== game || game.moves.length !== ply) return;
+        if (answer.cancelled || !this.running || this.game !== game || game.moves.length !== ply)
+            return;
         const move = answer.move ? game.move_from_uci(answer.move) : null;
         if (!move) {
             this.errors.push({ fen: position, move: answer.move });

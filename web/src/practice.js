@@ -61,7 +61,7 @@ export class Practice {
 
     /** @returns {Source | null} the review of the exercise on the board */
     get source() {
-        return this.on ? this.sources[this.index] ?? null : null;
+        return this.on ? (this.sources[this.index] ?? null) : null;
     }
 
     get solved() {
@@ -77,7 +77,12 @@ export class Practice {
 
     /** @param {Marked} source @param {Colour} side */
     list(source, side) {
-        return exercises_of({ game: source.game, verdicts: source.verdicts, best: source.scored.map((scored) => scored.best), side });
+        return exercises_of({
+            game: source.game,
+            verdicts: source.verdicts,
+            best: source.scored.map((scored) => scored.best),
+            side,
+        });
     }
 
     /** @param {Source} source @param {Colour} side @returns {boolean} false when the side has nothing to practise */
@@ -90,9 +95,13 @@ export class Practice {
     begin(items) {
         if (!items.length) return false;
         // Back from the review to the same exercises, what was solved stays solved.
-        const same = items.length === this.exercises.length
-            && items.every(({ source, exercise }, i) => source.game === this.sources[i].game
-                && JSON.stringify(exercise) === JSON.stringify(this.exercises[i]));
+        const same =
+            items.length === this.exercises.length &&
+            items.every(
+                ({ source, exercise }, i) =>
+                    source.game === this.sources[i].game &&
+                    JSON.stringify(exercise) === JSON.stringify(this.exercises[i]),
+            );
         this.sources = items.map((item) => item.source);
         this.exercises = items.map((item) => item.exercise);
         if (!same) this.standing = items.map(() => 'open');
@@ -126,8 +135,16 @@ export class Practice {
     // Who may move on the board: the exercise's side, while an answer is awaited.
     /** @returns {Colour | undefined} */
     movable() {
-        if (!this.source || !this.board_game || this.checking || this.standing[this.index] !== 'open') return undefined;
-        return this.board_game.moves.length === this.exercise.ply ? this.board_game.turn() : undefined;
+        if (
+            !this.source ||
+            !this.board_game ||
+            this.checking ||
+            this.standing[this.index] !== 'open'
+        )
+            return undefined;
+        return this.board_game.moves.length === this.exercise.ply
+            ? this.board_game.turn()
+            : undefined;
     }
 
     typed() {
@@ -136,7 +153,9 @@ export class Practice {
         if (!game || this.movable() === undefined) return;
         const move = game.move_from_text(field.value, this.exercise.ply);
         if (!move) {
-            this.tell(`"${field.value.trim()}" is no legal move here: try again, as "Nf3", "exd5", "O-O" or "g1f3".`);
+            this.tell(
+                `"${field.value.trim()}" is no legal move here: try again, as "Nf3", "exd5", "O-O" or "g1f3".`,
+            );
             return;
         }
         void this.attempt(move);
@@ -153,7 +172,12 @@ export class Practice {
         const index = this.index;
         const played = game.play(move);
         /** @type {HTMLInputElement} */ ($('practice-move')).value = '';
-        const label = numbered([played.san], game.position_at(exercise.ply).fullmoves, game.turn_at(exercise.ply), true)[0];
+        const label = numbered(
+            [played.san],
+            game.position_at(exercise.ply).fullmoves,
+            game.turn_at(exercise.ply),
+            true,
+        )[0];
         this.app.board.follow();
         let kind = known_answer(exercise, played.uci);
         let loss = 0;
@@ -170,8 +194,16 @@ export class Practice {
             ({ kind, loss } = judge_answer(source.scored[exercise.ply].score, scored.score));
         }
         if (kind === 'played') this.take_back(`${label} is the move of the game: try again.`);
-        else if (kind === 'worse') this.take_back(`${label} gives away ${Math.max(1, Math.round(loss * 100))}% of the winning chances: try again.`);
-        else this.solve(kind === 'best' ? `${label} is the engine's move. Solved!` : `${label} keeps the position's chances. Solved!`);
+        else if (kind === 'worse')
+            this.take_back(
+                `${label} gives away ${Math.max(1, Math.round(loss * 100))}% of the winning chances: try again.`,
+            );
+        else
+            this.solve(
+                kind === 'best'
+                    ? `${label} is the engine's move. Solved!`
+                    : `${label} keeps the position's chances. Solved!`,
+            );
     }
 
     /** @param {string} text */
@@ -247,19 +279,32 @@ export class Practice {
         const game = source.game;
         const count = this.exercises.length;
         const mover = game.turn_at(exercise.ply);
-        const label = numbered([game.moves[exercise.ply].san], game.position_at(exercise.ply).fullmoves, mover, true)[0];
+        const label = numbered(
+            [game.moves[exercise.ply].san],
+            game.position_at(exercise.ply).fullmoves,
+            mover,
+            true,
+        )[0];
         const mark = source.verdicts[exercise.ply].mark;
         $('practice-title').textContent = `Exercise ${this.index + 1} of ${count}`;
-        $('practice-task').textContent = `${label}${mark} was played here: ${task_of(game, exercise)}.`;
+        $('practice-task').textContent =
+            `${label}${mark} was played here: ${task_of(game, exercise)}.`;
         const bar = /** @type {HTMLProgressElement} */ ($('practice-progress'));
         bar.max = count;
         bar.value = this.solved;
         $('practice-progress-text').textContent = `${this.solved} of ${count} solved`;
         const standing = this.standing[this.index];
-        $('practice-hint-text').textContent = this.hinted && standing === 'open' ? `Hint: move ${hint_of(game, exercise).words}.` : '';
+        $('practice-hint-text').textContent =
+            this.hinted && standing === 'open'
+                ? `Hint: move ${hint_of(game, exercise).words}.`
+                : '';
         const finished = standing !== 'open';
         const sentence = $('practice-solution-text');
-        sentence.replaceChildren(...(finished ? source.explanations[exercise.ply].map((segment) => source.segment(segment)) : []));
+        sentence.replaceChildren(
+            ...(finished
+                ? source.explanations[exercise.ply].map((segment) => source.segment(segment))
+                : []),
+        );
         $('practice-answer').textContent = this.answer;
         /** @type {HTMLButtonElement} */ ($('practice-hint')).disabled = finished;
         /** @type {HTMLButtonElement} */ ($('practice-solution')).disabled = finished;

@@ -70,16 +70,22 @@ export class Review {
 
         const select = /** @type {HTMLSelectElement} */ ($('review-strength'));
         strengths.forEach((strength, i) => {
-            select.append(new Option(strength.label, String(i), strength.default, strength.default));
+            select.append(
+                new Option(strength.label, String(i), strength.default, strength.default),
+            );
         });
         for (const id of ['review-this', 'review-from-play', 'review-from-analysis'])
-            $(id).addEventListener('click', () => this.start(this.app.board.game.copy(), this.app.result()));
+            $(id).addEventListener('click', () =>
+                this.start(this.app.board.game.copy(), this.app.result()),
+            );
         $('review-cancel').addEventListener('click', () => this.cancel());
         $('review-copy').addEventListener('click', () => {
             navigator.clipboard?.writeText(this.pgn()).catch(() => {});
         });
         $('review-download').addEventListener('click', () => this.download());
-        $('review-graph').addEventListener('click', (event) => this.graph_click(/** @type {MouseEvent} */ (event)));
+        $('review-graph').addEventListener('click', (event) =>
+            this.graph_click(/** @type {MouseEvent} */ (event)),
+        );
         $('review-analyse').addEventListener('click', () => this.analyse_here());
         const side = /** @type {HTMLSelectElement} */ ($('review-side'));
         side.value = read_side();
@@ -96,12 +102,19 @@ export class Review {
         $('practise').addEventListener('click', () => this.practise());
         document.addEventListener('keydown', (event) => {
             const target = event.target;
-            if (this.app.mode !== 'review' || event.ctrlKey || event.metaKey || event.altKey) return;
-            if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement) {
+            if (this.app.mode !== 'review' || event.ctrlKey || event.metaKey || event.altKey)
+                return;
+            if (
+                target instanceof HTMLInputElement ||
+                target instanceof HTMLTextAreaElement ||
+                target instanceof HTMLSelectElement
+            ) {
                 if (event.key === 'Escape' && this.practice.active) target.blur();
                 return;
             }
-            const action = this.practice.active ? this.practice_keys()[event.key] : { n: () => this.step_moment(1), p: () => this.step_moment(-1) }[event.key];
+            const action = this.practice.active
+                ? this.practice_keys()[event.key]
+                : { n: () => this.step_moment(1), p: () => this.step_moment(-1) }[event.key];
             if (!action) return;
             event.preventDefault();
             action();
@@ -126,14 +139,17 @@ export class Review {
         if (!this.current || !game) return;
         this.before_start();
         const side = read_side();
-        const started = this.practice.start({
-            game,
-            verdicts: this.verdicts,
-            scored: this.scored,
-            explanations: this.explanations,
-            score: (line, ply) => this.score_alone(line, ply, this.go),
-            segment: (segment) => this.segment(segment, $('practice-solution-text')),
-        }, side);
+        const started = this.practice.start(
+            {
+                game,
+                verdicts: this.verdicts,
+                scored: this.scored,
+                explanations: this.explanations,
+                score: (line, ply) => this.score_alone(line, ply, this.go),
+                segment: (segment) => this.segment(segment, $('practice-solution-text')),
+            },
+            side,
+        );
         if (!started) this.app.status(`${colour_name[side]} made no mistake to practise`);
         this.show();
     }
@@ -199,7 +215,7 @@ export class Review {
         const go = chosen_go();
         this.go = go;
         const scorer = (/** @type {Game} */ line, /** @type {number} */ ply) =>
-            (generation === this.generation ? this.score(line, ply, go) : Promise.resolve(null));
+            generation === this.generation ? this.score(line, ply, go) : Promise.resolve(null);
         const scored = await score_game(game, scorer, (so_far) => {
             this.scored = so_far;
             this.done = so_far.length;
@@ -218,7 +234,9 @@ export class Review {
             return;
         }
         this.judged(game, scored, opening);
-        this.app.status(`Reviewed ${game.moves.length} moves in ${(this.elapsed / 1000).toFixed(0)} s`);
+        this.app.status(
+            `Reviewed ${game.moves.length} moves in ${(this.elapsed / 1000).toFixed(0)} s`,
+        );
         this.app.select(this.first_moment());
     }
 
@@ -226,7 +244,11 @@ export class Review {
     judged(game, scored, opening) {
         this.scored = scored;
         this.opening = opening;
-        ({ verdicts: this.verdicts, explanations: this.explanations, accuracy: this.accuracy } = judge_game(game, scored, opening));
+        ({
+            verdicts: this.verdicts,
+            explanations: this.explanations,
+            accuracy: this.accuracy,
+        } = judge_game(game, scored, opening));
     }
 
     // A review done before (one of a file's), shown as if just made, at a move of it.
@@ -249,7 +271,9 @@ export class Review {
         const game = this.game;
         if (!game) return [];
         const side = read_side();
-        return this.verdicts.flatMap((verdict, i) => (verdict.mark && game.turn_at(i) === side ? [i + 1] : []));
+        return this.verdicts.flatMap((verdict, i) =>
+            verdict.mark && game.turn_at(i) === side ? [i + 1] : [],
+        );
     }
 
     // Where a review opens: the chosen side's first marked move, else the start.
@@ -262,10 +286,14 @@ export class Review {
         if (!this.current) return;
         const ply = this.app.board.ply;
         const moments = this.moments();
-        const to = direction > 0 ? moments.find((at) => at > ply) : moments.findLast((at) => at < ply);
+        const to =
+            direction > 0 ? moments.find((at) => at > ply) : moments.findLast((at) => at < ply);
         const side = colour_name[read_side()];
         if (to !== undefined) this.app.select(to);
-        else if (moments.length) this.app.status(`No marked move of ${side}'s ${direction > 0 ? 'after' : 'before'} this one`);
+        else if (moments.length)
+            this.app.status(
+                `No marked move of ${side}'s ${direction > 0 ? 'after' : 'before'} this one`,
+            );
         else this.app.status(`${side} made no marked move`);
     }
 
@@ -286,7 +314,11 @@ export class Review {
         });
         if (answer.cancelled || answer.failed || !score) return null;
         // The line goes with the move played; a last line that begins otherwise is cut to it.
-        return { score, best: answer.move, pv: pv[0] === answer.move ? pv : answer.move ? [answer.move] : [] };
+        return {
+            score,
+            best: answer.move,
+            pv: pv[0] === answer.move ? pv : answer.move ? [answer.move] : [],
+        };
     }
 
     // Stops an unfinished review; the game goes back to the analysis board as it was.
@@ -352,7 +384,10 @@ export class Review {
     }
 
     show_practise() {
-        const count = this.practice.count({ game: /** @type {Game} */ (this.game), verdicts: this.verdicts, scored: this.scored }, read_side());
+        const count = this.practice.count(
+            { game: /** @type {Game} */ (this.game), verdicts: this.verdicts, scored: this.scored },
+            read_side(),
+        );
         const button = /** @type {HTMLButtonElement} */ ($('practise'));
         button.disabled = count === 0;
         button.textContent = count ? `Practise my mistakes (${count})` : 'No mistakes to practise';
@@ -373,7 +408,11 @@ export class Review {
             const move = best ? game.move_from_uci(best, ply - 1) : null;
             if (move && best !== game.moves[ply - 1].uci) {
                 const [orig, dest] = game.board_squares(game.position_at(ply - 1), move);
-                arrows.push({ orig: /** @type {any} */ (orig), dest: /** @type {any} */ (dest), brush: 'blue' });
+                arrows.push({
+                    orig: /** @type {any} */ (orig),
+                    dest: /** @type {any} */ (dest),
+                    brush: 'blue',
+                });
             }
             box.append(...this.explanations[ply - 1].map((segment) => this.segment(segment)), ' ');
         }
@@ -391,18 +430,36 @@ export class Review {
         const width = 600;
         const height = 120;
         const count = this.scored.length;
-        const x = (/** @type {number} */ ply) => (count > 1 ? (ply / (count - 1)) * width : width / 2);
-        const points = this.scored.map((scored, ply) => [x(ply), (1 - white_chance(scored.score, game.turn_at(ply))) * height]);
+        const x = (/** @type {number} */ ply) =>
+            count > 1 ? (ply / (count - 1)) * width : width / 2;
+        const points = this.scored.map((scored, ply) => [
+            x(ply),
+            (1 - white_chance(scored.score, game.turn_at(ply))) * height,
+        ]);
         const line = points.map(([px, py]) => `${px.toFixed(1)},${py.toFixed(1)}`).join(' ');
         svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
         svg.replaceChildren(
-            shape('polygon', { points: `0,${height} ${line} ${width},${height}`, class: 'white-area' }),
+            shape('polygon', {
+                points: `0,${height} ${line} ${width},${height}`,
+                class: 'white-area',
+            }),
             shape('line', { x1: 0, y1: height / 2, x2: width, y2: height / 2, class: 'middle' }),
             shape('polyline', { points: line, class: 'curve' }),
-            shape('line', { x1: x(this.app.board.ply), y1: 0, x2: x(this.app.board.ply), y2: height, class: 'current' }),
+            shape('line', {
+                x1: x(this.app.board.ply),
+                y1: 0,
+                x2: x(this.app.board.ply),
+                y2: height,
+                class: 'current',
+            }),
             ...points.map(([px, py], ply) => {
                 const mark = ply > 0 ? this.verdicts[ply - 1].mark : '';
-                const point = shape('circle', { cx: px, cy: py, r: mark ? 4 : 2, class: `point${mark ? ' marked' : ''}` });
+                const point = shape('circle', {
+                    cx: px,
+                    cy: py,
+                    r: mark ? 4 : 2,
+                    class: `point${mark ? ' marked' : ''}`,
+                });
                 point.dataset.ply = String(ply);
                 if (mark) point.dataset.mark = mark;
                 return point;
@@ -416,9 +473,13 @@ export class Review {
         if ('text' in segment) return segment.text;
         const span = Object.assign(document.createElement('span'), { className: 'line' });
         segment.labels.forEach((label, i) => {
-            const button = Object.assign(document.createElement('button'), { className: 'san', textContent: label });
+            const button = Object.assign(document.createElement('button'), {
+                className: 'san',
+                textContent: label,
+            });
             button.addEventListener('click', () => {
-                for (const other of box.querySelectorAll('.line .current')) other.classList.remove('current');
+                for (const other of box.querySelectorAll('.line .current'))
+                    other.classList.remove('current');
                 button.classList.add('current');
                 this.app.board.preview(segment.line, i + 1);
             });
@@ -449,7 +510,11 @@ export class Review {
             const side = sides[colour];
             const row = side_row(table, colour);
             percent_cell(row, this.accuracy?.[colour].game ?? null, 'accuracy');
-            for (const [field, value] of [['inaccuracies', side.inaccuracies], ['mistakes', side.mistakes], ['blunders', side.blunders]]) {
+            for (const [field, value] of [
+                ['inaccuracies', side.inaccuracies],
+                ['mistakes', side.mistakes],
+                ['blunders', side.blunders],
+            ]) {
                 const cell = row.insertCell();
                 cell.textContent = String(value);
                 cell.dataset.field = String(field);
@@ -461,7 +526,8 @@ export class Review {
         head_row(by_phase, ['accuracy', ...phases]);
         for (const colour of /** @type {const} */ (['w', 'b'])) {
             const row = side_row(by_phase, colour);
-            for (const phase of phases) percent_cell(row, this.accuracy?.[colour][phase] ?? null, phase);
+            for (const phase of phases)
+                percent_cell(row, this.accuracy?.[colour][phase] ?? null, phase);
         }
     }
 
@@ -470,7 +536,10 @@ export class Review {
     pgn() {
         const { game, scored, verdicts, explanations, opening, accuracy } = this;
         if (!game || !accuracy || !this.complete) return '';
-        return annotated_pgn({ game, scored, verdicts, explanations, opening, accuracy }, this.result);
+        return annotated_pgn(
+            { game, scored, verdicts, explanations, opening, accuracy },
+            this.result,
+        );
     }
 
     download() {
@@ -501,7 +570,9 @@ export class Review {
 export async function prepare_engine(engine, game) {
     engine.send('ucinewgame');
     await engine.set_option('UCI_LimitStrength', 'false');
-    const lines = engine.option('MultiPV') ? /** @type {HTMLSelectElement} */ ($('multipv')).value || '1' : null;
+    const lines = engine.option('MultiPV')
+        ? /** @type {HTMLSelectElement} */ ($('multipv')).value || '1'
+        : null;
     if (lines && lines !== '1') await engine.set_option('MultiPV', 1);
     await engine.variant(game.chess960);
     return async () => {
@@ -511,7 +582,10 @@ export async function prepare_engine(engine, game) {
 
 // The go command of the amount of search chosen on the Review tab.
 export function chosen_go() {
-    return strengths[Number(/** @type {HTMLSelectElement} */ ($('review-strength')).value)]?.go ?? strengths[1].go;
+    return (
+        strengths[Number(/** @type {HTMLSelectElement} */ ($('review-strength')).value)]?.go ??
+        strengths[1].go
+    );
 }
 
 // The table of openings, where the game is standard chess and the table loads (it may not,
@@ -540,7 +614,8 @@ function read_side() {
 /** @param {HTMLTableElement} table @param {string[]} titles */
 function head_row(table, titles) {
     const row = table.insertRow();
-    for (const text of titles) row.append(Object.assign(document.createElement('th'), { textContent: text }));
+    for (const text of titles)
+        row.append(Object.assign(document.createElement('th'), { textContent: text }));
 }
 
 /** @param {HTMLTableElement} table @param {Colour} colour */

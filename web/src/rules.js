@@ -86,7 +86,8 @@ export function needs_chess960(position) {
 // rooks and king take the three squares left, king in the middle.
 /** @param {number} number */
 export function chess960_fen(number) {
-    if (!Number.isInteger(number) || number < 0 || number > 959) throw new RangeError(`no Chess960 start ${number}`);
+    if (!Number.isInteger(number) || number < 0 || number > 959)
+        throw new RangeError(`no Chess960 start ${number}`);
     /** @type {(string | null)[]} */
     const rank = Array(8).fill(null);
     let n = number;
@@ -97,7 +98,18 @@ export function chess960_fen(number) {
     const free = () => rank.flatMap((piece, file) => (piece ? [] : [file]));
     rank[free()[n % 6]] = 'q';
     n = Math.floor(n / 6);
-    const knights = [[0, 1], [0, 2], [0, 3], [0, 4], [1, 2], [1, 3], [1, 4], [2, 3], [2, 4], [3, 4]][n];
+    const knights = [
+        [0, 1],
+        [0, 2],
+        [0, 3],
+        [0, 4],
+        [1, 2],
+        [1, 3],
+        [1, 4],
+        [2, 3],
+        [2, 4],
+        [3, 4],
+    ][n];
     const before_knights = free();
     for (const index of knights) rank[before_knights[index]] = 'n';
     const [a, k, h] = free();
@@ -182,7 +194,10 @@ export class Game {
     /** @param {number} [ply] the moves up to this one */
     position_command(ply = this.moves.length) {
         const moves = this.moves.slice(0, ply).map((played) => played.uci);
-        const start = !this.chess960 && this.start_fen() === standard_fen ? 'startpos' : `fen ${this.start_fen()}`;
+        const start =
+            !this.chess960 && this.start_fen() === standard_fen
+                ? 'startpos'
+                : `fen ${this.start_fen()}`;
         return `position ${start}${moves.length ? ' moves ' + moves.join(' ') : ''}`;
     }
 
@@ -190,7 +205,11 @@ export class Game {
     uci_of(position, move) {
         const side = castlingSide(position, move);
         const to = side && !this.chess960 ? kingCastlesTo(position.turn, side) : move.to;
-        const promotion = move.promotion ? move.promotion === 'knight' ? 'n' : move.promotion[0] : '';
+        const promotion = move.promotion
+            ? move.promotion === 'knight'
+                ? 'n'
+                : move.promotion[0]
+            : '';
         return makeSquare(move.from) + makeSquare(to) + promotion;
     }
 
@@ -212,8 +231,12 @@ export class Game {
         for (const side of /** @type {const} */ (['a', 'h'])) {
             const rook = position.castles.rook[position.turn][side];
             const to = makeSquare(kingCastlesTo(position.turn, side));
-            if (rook !== undefined && position.isLegal({ from: king, to: rook }) && !list.includes(to)
-                && kingCastlesTo(position.turn, side) !== king)
+            if (
+                rook !== undefined &&
+                position.isLegal({ from: king, to: rook }) &&
+                !list.includes(to) &&
+                kingCastlesTo(position.turn, side) !== king
+            )
                 list.push(to);
         }
         return dests;
@@ -234,15 +257,20 @@ export class Game {
         if (origin === undefined || target === undefined) return null;
         const role = promotion ? roles[/** @type {keyof typeof roles} */ (promotion)] : undefined;
         /** @type {Move} */
-        const move = role ? { from: origin, to: target, promotion: role } : { from: origin, to: target };
+        const move = role
+            ? { from: origin, to: target, promotion: role }
+            : { from: origin, to: target };
         // A king two squares along is castling, which chessops takes either way: kept as king
         // onto rook, the one spelling the rest of the page (and a Chess960 engine) reads.
         if (position.isLegal(move)) return /** @type {Move} */ (normalizeMove(position, move));
         if (origin !== position.board.kingOf(position.turn)) return null;
         for (const side of /** @type {const} */ (['a', 'h'])) {
             const rook = position.castles.rook[position.turn][side];
-            if (rook !== undefined && kingCastlesTo(position.turn, side) === target
-                && position.isLegal({ from: origin, to: rook }))
+            if (
+                rook !== undefined &&
+                kingCastlesTo(position.turn, side) === target &&
+                position.isLegal({ from: origin, to: rook })
+            )
                 return { from: origin, to: rook };
         }
         return null;
@@ -277,7 +305,13 @@ export class Game {
         const san = makeSan(before, move);
         after.play(move);
         /** @type {Played} */
-        const played = { move, uci: this.uci_of(before, move), san, squares: this.board_squares(before, move), after };
+        const played = {
+            move,
+            uci: this.uci_of(before, move),
+            san,
+            squares: this.board_squares(before, move),
+            after,
+        };
         this.moves.push(played);
         this.declared = '*';
         return played;
@@ -308,12 +342,19 @@ export class Game {
         const position = this.position_at(ply);
         if (position.isCheckmate()) {
             const winner = colour_of(position) === 'w' ? 'b' : 'w';
-            return { text: `Checkmate: ${colour_name[winner]} wins`, score: winner === 'w' ? '1-0' : '0-1', winner };
+            return {
+                text: `Checkmate: ${colour_name[winner]} wins`,
+                score: winner === 'w' ? '1-0' : '0-1',
+                winner,
+            };
         }
         if (position.isStalemate()) return { text: 'Stalemate: draw', score: '1/2-1/2' };
-        if (position.isInsufficientMaterial()) return { text: 'Insufficient material: draw', score: '1/2-1/2' };
-        if (this.repetitions(ply) >= 3) return { text: 'Threefold repetition: draw', score: '1/2-1/2' };
-        if (position.halfmoves >= 100) return { text: 'Fifty moves without a capture or pawn move: draw', score: '1/2-1/2' };
+        if (position.isInsufficientMaterial())
+            return { text: 'Insufficient material: draw', score: '1/2-1/2' };
+        if (this.repetitions(ply) >= 3)
+            return { text: 'Threefold repetition: draw', score: '1/2-1/2' };
+        if (position.halfmoves >= 100)
+            return { text: 'Fifty moves without a capture or pawn move: draw', score: '1/2-1/2' };
         return null;
     }
 
@@ -346,15 +387,28 @@ export class Game {
     pgn({ headers = {}, result = '*', roster = true, annotate } = {}) {
         /** @type {Record<string, string>} */
         const tags = roster
-            ? { Event: '?', Site: '?', Date: '????.??.??', Round: '?', White: '?', Black: '?', ...this.headers, ...headers, Result: result }
+            ? {
+                  Event: '?',
+                  Site: '?',
+                  Date: '????.??.??',
+                  Round: '?',
+                  White: '?',
+                  Black: '?',
+                  ...this.headers,
+                  ...headers,
+                  Result: result,
+              }
             : { ...headers };
         if (this.chess960) tags.Variant = 'Chess960';
         if (this.chess960 || this.start_fen() !== standard_fen) {
             tags.SetUp = '1';
             tags.FEN = this.start_fen();
         }
-        const escape = (/** @type {string} */ value) => value.replace(/\\/g, '\\\\').replace(/"/g, '\\"');
-        const head = Object.entries(tags).map(([name, value]) => `[${name} "${escape(value)}"]`).join('\n');
+        const escape = (/** @type {string} */ value) =>
+            value.replace(/\\/g, '\\\\').replace(/"/g, '\\"');
+        const head = Object.entries(tags)
+            .map(([name, value]) => `[${name} "${escape(value)}"]`)
+            .join('\n');
         /** @type {string[]} */
         const tokens = [];
         this.moves.forEach((played, i) => {
@@ -377,7 +431,8 @@ function game_from_parsed(parsed) {
     const variant = (parsed.headers.get('Variant') ?? '').toLowerCase();
     const chess960 = /960|fischer/.test(variant);
     const start = startingPosition(parsed.headers);
-    if (start.isErr) return { error: `its start position is not usable: ${fen_error(start.error.message)}` };
+    if (start.isErr)
+        return { error: `its start position is not usable: ${fen_error(start.error.message)}` };
     if (start.value.rules !== 'chess') return { error: `its variant (${variant}) is not chess` };
     const game = new Game(/** @type {Chess} */ (start.value), chess960);
     let ply = 0;
@@ -385,7 +440,9 @@ function game_from_parsed(parsed) {
         const move = parseSan(game.position, node.san);
         if (!move || !('from' in move)) {
             const number = Math.floor(ply / 2) + game.start.fullmoves;
-            return { error: `move ${number}${game.turn() === 'w' ? '.' : '…'} ${node.san} is not legal there` };
+            return {
+                error: `move ${number}${game.turn() === 'w' ? '.' : '…'} ${node.san} is not legal there`,
+            };
         }
         game.play(move);
         ++ply;
@@ -404,7 +461,9 @@ export function read_games(text) {
     try {
         games = parsePgn(text);
     } catch (error) {
-        return [{ error: String(error instanceof Error ? error.message : error), headers: new Map() }];
+        return [
+            { error: String(error instanceof Error ? error.message : error), headers: new Map() },
+        ];
     }
     return games.map((parsed) => {
         const read = game_from_parsed(parsed);
@@ -441,7 +500,11 @@ export function numbered(sans, fullmoves, turn, compact = false) {
     let number = fullmoves;
     let white = turn === 'w';
     return sans.map((san, i) => {
-        const text = white ? `${number}${after_white}${san}` : i === 0 ? `${number}${after_black}${san}` : san;
+        const text = white
+            ? `${number}${after_white}${san}`
+            : i === 0
+              ? `${number}${after_black}${san}`
+              : san;
         if (!white) ++number;
         white = !white;
         return text;
@@ -464,7 +527,12 @@ export function play_line(game, ply, pv) {
 // A line's moves, numbered, from its start.
 /** @param {Game} line @param {boolean} [compact] */
 export function line_labels(line, compact = false) {
-    return numbered(line.moves.map((played) => played.san), line.start.fullmoves, colour_of(line.start), compact);
+    return numbered(
+        line.moves.map((played) => played.san),
+        line.start.fullmoves,
+        colour_of(line.start),
+        compact,
+    );
 }
 
 // An engine's line from a position, in numbered SAN.
@@ -482,8 +550,10 @@ export function captures_on(game, square) {
     const order = ['pawn', 'knight', 'bishop', 'rook', 'queen', 'king'];
     /** @type {Move[]} */
     const moves = [];
-    for (const from of position.board[position.turn]) if (position.dests(from).has(target)) moves.push({ from, to: target });
-    const rank = (/** @type {Move} */ move) => order.indexOf(position.board.getRole(move.from) ?? 'king');
+    for (const from of position.board[position.turn])
+        if (position.dests(from).has(target)) moves.push({ from, to: target });
+    const rank = (/** @type {Move} */ move) =>
+        order.indexOf(position.board.getRole(move.from) ?? 'king');
     return moves.sort((a, b) => rank(a) - rank(b));
 }
 
@@ -495,8 +565,12 @@ export const material_roles = ['queen', 'rook', 'bishop', 'knight', 'pawn'];
 /** @param {Chess} position @returns {Record<Colour, Record<Role, number>>} */
 export function material(position) {
     /** @param {'white' | 'black'} colour */
-    const count = (colour) => /** @type {Record<Role, number>} */ (Object.fromEntries(
-        material_roles.map((role) => [role, position.board.pieces(colour, role).size()])));
+    const count = (colour) =>
+        /** @type {Record<Role, number>} */ (
+            Object.fromEntries(
+                material_roles.map((role) => [role, position.board.pieces(colour, role).size()]),
+            )
+        );
     return { w: count('white'), b: count('black') };
 }
 
@@ -505,7 +579,12 @@ export function material(position) {
 /** @param {Chess} position @returns {{ minor_major: number, back_rank: Record<Colour, number> }} */
 export function piece_counts(position) {
     const board = position.board;
-    const minor_major = board.queen.union(board.rook).union(board.bishop).union(board.knight).size();
-    const first_rank = (/** @type {'white' | 'black'} */ colour) => board[colour].intersect(SquareSet.backrank(colour)).size();
+    const minor_major = board.queen
+        .union(board.rook)
+        .union(board.bishop)
+        .union(board.knight)
+        .size();
+    const first_rank = (/** @type {'white' | 'black'} */ colour) =>
+        board[colour].intersect(SquareSet.backrank(colour)).size();
     return { minor_major, back_rank: { w: first_rank('white'), b: first_rank('black') } };
 }

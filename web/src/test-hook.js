@@ -46,7 +46,10 @@ export function install(app, { play, analysis, review, panel, files }) {
                     nps: analysis.nps,
                     bestmove: analysis.bestmove,
                     stop_latency: analysis.stop_latency,
-                    lines: [...analysis.lines.entries()].map(([multipv, line]) => ({ multipv, ...line })),
+                    lines: [...analysis.lines.entries()].map(([multipv, line]) => ({
+                        multipv,
+                        ...line,
+                    })),
                 },
                 review: {
                     running: review.running,
@@ -63,7 +66,11 @@ export function install(app, { play, analysis, review, panel, files }) {
                 },
                 files: {
                     name: files.name,
-                    entries: files.entries.map((entry) => ('error' in entry ? { error: entry.error } : { moves: entry.game.moves.length })),
+                    entries: files.entries.map((entry) =>
+                        'error' in entry
+                            ? { error: entry.error }
+                            : { moves: entry.game.moves.length },
+                    ),
                     reviewed: [...files.reviewed.keys()].sort((a, b) => a - b),
                     running: files.running,
                     current: files.current,
@@ -79,13 +86,13 @@ export function install(app, { play, analysis, review, panel, files }) {
                 },
                 engine: engine?.identity
                     ? {
-                        name: engine.identity.name,
-                        author: engine.identity.author,
-                        options: [...engine.identity.options.keys()],
-                        option_details: Object.fromEntries(engine.identity.options),
-                        sent: engine.sent.slice(),
-                        log: panel.log_lines.slice(),
-                    }
+                          name: engine.identity.name,
+                          author: engine.identity.author,
+                          options: [...engine.identity.options.keys()],
+                          option_details: Object.fromEntries(engine.identity.options),
+                          sent: engine.sent.slice(),
+                          log: panel.log_lines.slice(),
+                      }
                     : null,
             };
         },

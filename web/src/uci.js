@@ -60,8 +60,17 @@ export function parse_option(line) {
     return option.name ? option : null;
 }
 
-const number_fields = new Set(['depth', 'seldepth', 'multipv', 'nodes', 'nps', 'time', 'hashfull',
-    'currmovenumber', 'tbhits']);
+const number_fields = new Set([
+    'depth',
+    'seldepth',
+    'multipv',
+    'nodes',
+    'nps',
+    'time',
+    'hashfull',
+    'currmovenumber',
+    'tbhits',
+]);
 
 // An "info" line -> { depth, seldepth, multipv, score: { cp } | { mate }, bound, nodes, nps,
 // pv: [uci moves], string }; only the fields present.
@@ -78,7 +87,9 @@ export function parse_info(line) {
             break;
         }
         if (word === 'pv') {
-            info.pv = words.slice(i + 1).filter((move) => /^[a-h][1-8][a-h][1-8][qrbn]?$/.test(move));
+            info.pv = words
+                .slice(i + 1)
+                .filter((move) => /^[a-h][1-8][a-h][1-8][qrbn]?$/.test(move));
             break;
         }
         if (word === 'score') {
@@ -112,6 +123,7 @@ export function parse_info(line) {
 export function parse_bestmove(line) {
     const words = line.trim().split(/\s+/);
     if (words[0] !== 'bestmove') return null;
-    const real = (/** @type {string | undefined} */ move) => (move && /^[a-h][1-8][a-h][1-8][qrbn]?$/.test(move) ? move : null);
+    const real = (/** @type {string | undefined} */ move) =>
+        move && /^[a-h][1-8][a-h][1-8][qrbn]?$/.test(move) ? move : null;
     return { move: real(words[1]), ponder: words[2] === 'ponder' ? real(words[3]) : null };
 }

@@ -19,24 +19,38 @@ test('analysis shows lines that deepen, in SAN with a score, and "stop" brings "
     const { page, problems } = await open_page(session);
     await set_fen(page, middlegame);
     await start(page);
-    const first = await wait_for_state(page, (s) => s.analysis.lines.length > 0, { what: 'a line' });
-    const deeper = await wait_for_state(page, (s) => s.analysis.depth >= first.analysis.depth + 2 && s.analysis.depth >= 6,
-        { timeout: 60000, what: 'deeper lines' });
+    const first = await wait_for_state(page, (s) => s.analysis.lines.length > 0, {
+        what: 'a line',
+    });
+    const deeper = await wait_for_state(
+        page,
+        (s) => s.analysis.depth >= first.analysis.depth + 2 && s.analysis.depth >= 6,
+        { timeout: 60000, what: 'deeper lines' },
+    );
     assert.ok(deeper.analysis.nps > 0);
     const shown = await page.textContent('#lines li');
     // "+0.35  depth 7  8. Bd3 dxc4 9. Bxc4 …"
     assert.match(shown, /^[+-]?\d+\.\d\d\s*depth \d+\s*8\. [NBRQK]?[a-h]?[1-8]?x?[a-h][1-8]/);
     assert.ok(await page.isVisible('#board svg.cg-shapes g'), 'the best move is drawn as an arrow');
-    assert.notEqual(await page.evaluate(() => document.querySelector('#eval-fill').style.height), '');
+    assert.notEqual(
+        await page.evaluate(() => document.querySelector('#eval-fill').style.height),
+        '',
+    );
 
     // Some more seconds of thought, so that the stop lands deep in a search.
     await page.waitForTimeout(2000);
     await page.screenshot({ path: join(results, 'analysis.png') });
     await page.click('#analyse');
-    const stopped = await wait_for_state(page, (s) => !s.analysis.running, { timeout: 5000, what: 'bestmove' });
+    const stopped = await wait_for_state(page, (s) => !s.analysis.running, {
+        timeout: 5000,
+        what: 'bestmove',
+    });
     assert.match(stopped.analysis.bestmove, /^[a-h][1-8][a-h][1-8][qrbn]?$/);
     console.log(`# stop latency in the browser: ${stopped.analysis.stop_latency.toFixed(1)} ms`);
-    assert.ok(stopped.analysis.stop_latency <= 200, `stop took ${stopped.analysis.stop_latency} ms`);
+    assert.ok(
+        stopped.analysis.stop_latency <= 200,
+        `stop took ${stopped.analysis.stop_latency} ms`,
+    );
     assert.deepEqual(problems, []);
     await page.close();
 });
@@ -51,10 +65,16 @@ test('MultiPV 3 shows three lines', async (t) => {
     await set_fen(page, middlegame);
     await page.selectOption('#multipv', '3');
     await start(page);
-    const current = await wait_for_state(page,
+    const current = await wait_for_state(
+        page,
         (s) => s.analysis.lines.length === 3 && s.analysis.lines.every((line) => line.depth >= 4),
-        { timeout: 60000, what: 'three lines' });
-    assert.equal(new Set(current.analysis.lines.map((line) => line.pv[0])).size, 3, 'three different first moves');
+        { timeout: 60000, what: 'three lines' },
+    );
+    assert.equal(
+        new Set(current.analysis.lines.map((line) => line.pv[0])).size,
+        3,
+        'three different first moves',
+    );
     assert.equal(await page.locator('#lines li').count(), 3);
     assert.ok(current.engine.sent.includes('setoption name MultiPV value 3'));
     await page.click('#analyse');
@@ -72,8 +92,11 @@ test('a mate in one shows "#1", from either side', async () => {
         await set_fen(page, fen);
         await start(page);
         // The engine ends its own search at a mate; a stop is sent only if it has not.
-        const current = await wait_for_state(page, (s) => s.analysis.lines.length > 0 && s.analysis.lines[0].score.mate !== undefined,
-            { what: 'a mate score' });
+        const current = await wait_for_state(
+            page,
+            (s) => s.analysis.lines.length > 0 && s.analysis.lines[0].score.mate !== undefined,
+            { what: 'a mate score' },
+        );
         assert.equal(current.analysis.lines[0].pv[0], best);
         assert.match(await page.textContent('#lines li .score'), new RegExp(`^${mate}$`));
         assert.equal(await page.textContent('#eval-text'), mate);
@@ -101,9 +124,14 @@ test('a position set by FEN, by PGN or by moves on the board is the one the engi
     // A move on the board while analysing: the analysis follows the new position.
     const { click_move } = await import('./browser.js');
     await click_move(page, 'a7a6');
-    current = await wait_for_state(page, (s) => s.analysis.running && s.analysis.fen.includes(' w ') && s.analysis.lines.length > 0,
-        { what: 'the analysis of the new position' });
-    assert.ok(current.engine.sent.includes('position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6'));
+    current = await wait_for_state(
+        page,
+        (s) => s.analysis.running && s.analysis.fen.includes(' w ') && s.analysis.lines.length > 0,
+        { what: 'the analysis of the new position' },
+    );
+    assert.ok(
+        current.engine.sent.includes('position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6'),
+    );
     await page.click('#analyse');
     await wait_for_state(page, (s) => !s.analysis.running, { what: 'bestmove' });
 

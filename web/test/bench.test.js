@@ -15,8 +15,9 @@ test('quill-bench in Chromium counts the signature of the native build', async (
     const page = await session.browser.newPage();
     await page.goto(session.address);
     const output = await page.evaluate(
-        (base) => new Promise((done, failed) => {
-            const source = `onmessage = (event) => {
+        (base) =>
+            new Promise((done, failed) => {
+                const source = `onmessage = (event) => {
                 importScripts(event.data + 'quill-bench.js');
                 createQuillModule({
                     // A worker made from a blob has no folder of its own to find the wasm in.
@@ -28,19 +29,22 @@ test('quill-bench in Chromium counts the signature of the native build', async (
                     if (reason.name !== 'ExitStatus') postMessage({ line: String(reason), exit: -1 });
                 });
             };`;
-            const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
-            const lines = [];
-            worker.onmessage = (event) => {
-                if (event.data.line !== undefined) lines.push(event.data.line);
-                if (event.data.exit !== undefined) {
-                    worker.terminate();
-                    done({ lines, status: event.data.exit });
-                }
-            };
-            worker.onerror = (event) => failed(new Error(event.message));
-            worker.postMessage(base);
-        }),
-        new URL('bench/', session.address).href);
+                const worker = new Worker(
+                    URL.createObjectURL(new Blob([source], { type: 'text/javascript' })),
+                );
+                const lines = [];
+                worker.onmessage = (event) => {
+                    if (event.data.line !== undefined) lines.push(event.data.line);
+                    if (event.data.exit !== undefined) {
+                        worker.terminate();
+                        done({ lines, status: event.data.exit });
+                    }
+                };
+                worker.onerror = (event) => failed(new Error(event.message));
+                worker.postMessage(base);
+            }),
+        new URL('bench/', session.address).href,
+    );
     assert.equal(output.status, 0);
     const field = (name) => {
         const line = output.lines.find((text) => text.startsWith(name));
@@ -48,6 +52,8 @@ test('quill-bench in Chromium counts the signature of the native build', async (
     };
     const expected = readFileSync(join(web_root, '..', 'bench', 'signature'), 'utf8').trim();
     assert.equal(field('Nodes searched'), expected);
-    console.log(`# quill-bench in Chromium: ${field('Positions/second')} positions/s, ${field('Nodes/second')} nodes/s, ${field('Total time (ms)')} ms`);
+    console.log(
+        `# quill-bench in Chromium: ${field('Positions/second')} positions/s, ${field('Nodes/second')} nodes/s, ${field('Total time (ms)')} ms`,
+    );
     await page.close();
 });

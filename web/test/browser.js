@@ -18,15 +18,25 @@ const executable = process.env.QUILL_CHROMIUM || '/usr/bin/chromium';
 // One server and one browser for a test file; a new page for each test. `isolated: false`
 // serves the page without the headers of cross-origin isolation.
 export async function start_browser({ isolated = true } = {}) {
-    const site = await serve(join(web_root, 'dist-test'), { mounts: { '/bench/': engine_build }, isolated });
+    const site = await serve(join(web_root, 'dist-test'), {
+        mounts: { '/bench/': engine_build },
+        isolated,
+    });
     // A closed network: without these Chromium's own background connections are refused and
     // slow it down; the sandbox needs privileges a container does not give. Playwright gives
     // every launch a new, empty profile.
     const browser = await chromium.launch({
         executablePath: executable,
         headless: true,
-        args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-            '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+        args: [
+            '--no-sandbox',
+            '--disable-gpu',
+            '--disable-quic',
+            '--no-first-run',
+            '--disable-background-networking',
+            '--disable-component-update',
+            '--disable-sync',
+        ],
     });
     mkdirSync(results, { recursive: true });
     return {
@@ -44,7 +54,13 @@ export async function start_browser({ isolated = true } = {}) {
 export async function open_page(session, { cores } = {}) {
     const page = await session.browser.newPage({ viewport: { width: 1200, height: 820 } });
     if (cores !== undefined)
-        await page.addInitScript((count) => Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => count }), cores);
+        await page.addInitScript(
+            (count) =>
+                Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', {
+                    get: () => count,
+                }),
+            cores,
+        );
     const problems = [];
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
     page.on('console', (message) => {
@@ -65,7 +81,9 @@ export async function wait_for_state(page, predicate, { timeout = 30000, what = 
         const current = await state(page);
         if (predicate(current)) return current;
         if (Date.now() > deadline)
-            throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(current).slice(0, 2000)}`);
+            throw new Error(
+                `timed out waiting for ${what}; last state: ${JSON.stringify(current).slice(0, 2000)}`,
+            );
         await page.waitForTimeout(20);
     }
 }

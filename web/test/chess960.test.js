@@ -26,7 +26,9 @@ test('a Chess960 game by start number: castling done on the board, and the engin
     await page.fill('#minutes', '0.25');
     await page.fill('#increment', '0.1');
     await page.click('#new-game');
-    let current = await wait_for_state(page, (s) => s.play.running && s.moves.length === 0, { what: 'the new game' });
+    let current = await wait_for_state(page, (s) => s.play.running && s.moves.length === 0, {
+        what: 'the new game',
+    });
     const start_fen = chess960_fen(start_number);
     assert.equal(current.start_fen, start_fen);
     assert.equal(current.chess960, true);
@@ -38,10 +40,16 @@ test('a Chess960 game by start number: castling done on the board, and the engin
     for (const [index, square_move] of moves.entries()) {
         const before_count = current.moves.length;
         await click_move(page, square_move);
-        current = await wait_for_state(page,
+        current = await wait_for_state(
+            page,
             (s) => !s.play.running || (s.moves.length === before_count + 2 && !s.play.thinking),
-            { timeout: 60000, what: `the answer to ${square_move}` });
-        assert.equal(current.play.running, true, `the game goes on after ${square_move}: ${current.play.result_text}\n${current.engine.sent.join("\n")}\n${current.engine.log.join("\n")}`);
+            { timeout: 60000, what: `the answer to ${square_move}` },
+        );
+        assert.equal(
+            current.play.running,
+            true,
+            `the game goes on after ${square_move}: ${current.play.result_text}\n${current.engine.sent.join('\n')}\n${current.engine.log.join('\n')}`,
+        );
         assert.deepEqual(current.play.errors, [], 'no move of the engine was refused');
         const replayed = replay(current.uci_moves, { fen: start_fen, chess960: true });
         assert.equal(replayed.fen(), current.fen);
@@ -58,8 +66,14 @@ test('a Chess960 game by start number: castling done on the board, and the engin
     // start position as a FEN.
     const sent = current.engine.sent;
     const variant = sent.indexOf('setoption name UCI_Chess960 value true');
-    assert.ok(variant >= 0 && variant < sent.findIndex((line) => line.startsWith('go ')), sent.join('\n'));
-    assert.ok(sent.some((line) => line.startsWith(`position fen ${start_fen} moves f1e3`)), sent.join('\n'));
+    assert.ok(
+        variant >= 0 && variant < sent.findIndex((line) => line.startsWith('go ')),
+        sent.join('\n'),
+    );
+    assert.ok(
+        sent.some((line) => line.startsWith(`position fen ${start_fen} moves f1e3`)),
+        sent.join('\n'),
+    );
     assert.doesNotMatch(await page.textContent('#status'), /error|illegal|refused/i);
     assert.deepEqual(problems, []);
     await page.close();

@@ -17,18 +17,28 @@ async function check_shown(page, what) {
     const shown = await page.evaluate(() => ({
         fen: document.querySelector('#fen').value,
         pgn: document.querySelector('#pgn').value,
-        moves: [...document.querySelectorAll('#moves .san')].map((move) => move.textContent.replace(/[?!]+$/, '')),
+        moves: [...document.querySelectorAll('#moves .san')].map((move) =>
+            move.textContent.replace(/[?!]+$/, ''),
+        ),
         current: document.querySelector('#moves .current')?.dataset.ply ?? null,
     }));
     assert.equal(shown.fen, current.fen_shown, `${what}: the FEN field`);
     assert.deepEqual(shown.moves, current.moves, `${what}: the move list`);
-    assert.equal(shown.current, current.ply ? String(current.ply) : null, `${what}: the move list's point`);
+    assert.equal(
+        shown.current,
+        current.ply ? String(current.ply) : null,
+        `${what}: the move list's point`,
+    );
     if (current.moves.length === 0 && current.start_fen === Game.standard().fen()) {
         assert.equal(shown.pgn, '', `${what}: the PGN field`);
     } else {
         const read = Game.from_pgn(shown.pgn);
         assert.ok('game' in read, `${what}: the PGN field reads back: ${shown.pgn}`);
-        assert.deepEqual(read.game.moves.map((move) => move.san), current.moves, `${what}: the PGN field's moves`);
+        assert.deepEqual(
+            read.game.moves.map((move) => move.san),
+            current.moves,
+            `${what}: the PGN field's moves`,
+        );
         assert.equal(read.game.start_fen(), current.start_fen, `${what}: the PGN field's start`);
     }
     return current;
@@ -41,7 +51,10 @@ test('the FEN field, the PGN field and the move list follow the board after ever
     await page.waitForSelector('body[data-engine="ready"]', { timeout: 30000 });
     let current = await check_shown(page, 'a link');
     assert.equal(current.ply, 6, 'a link opens its game at its last position');
-    assert.equal(await page.inputValue('#fen'), 'r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4');
+    assert.equal(
+        await page.inputValue('#fen'),
+        'r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4',
+    );
 
     await click_move(page, 'b5a4');
     await wait_for_state(page, (s) => s.moves.length === 7, { what: 'the move' });
@@ -66,11 +79,17 @@ test('the FEN field, the PGN field and the move list follow the board after ever
     current = await check_shown(page, 'Set FEN');
     assert.equal(current.fen, '8/8/8/4k3/8/8/8/4K2R w K - 0 1');
 
-    await page.fill('#pgn', '[White "A"]\n[Black "B"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0');
+    await page.fill(
+        '#pgn',
+        '[White "A"]\n[Black "B"]\n\n1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0',
+    );
     await page.click('#load-pgn');
     current = await check_shown(page, 'Load PGN');
     assert.equal(current.ply, 7);
-    assert.match(await page.inputValue('#pgn'), /^\[White "A"\]\n\[Black "B"\]\n\n1\. e4 e5 2\. Bc4 Nc6 3\. Qh5 Nf6 4\. Qxf7# 1-0$/);
+    assert.match(
+        await page.inputValue('#pgn'),
+        /^\[White "A"\]\n\[Black "B"\]\n\n1\. e4 e5 2\. Bc4 Nc6 3\. Qh5 Nf6 4\. Qxf7# 1-0$/,
+    );
 
     await page.click('#tab-review');
     await page.selectOption('#review-strength', { label: '1 M positions a move' });

@@ -5,7 +5,15 @@ import { after, before, test } from 'node:test';
 import { level_band } from '../src/level-band.js';
 import { Game } from '../src/rules.js';
 
-import { click_move, open_page, replay, results, start_browser, state, wait_for_state } from './browser.js';
+import {
+    click_move,
+    open_page,
+    replay,
+    results,
+    start_browser,
+    state,
+    wait_for_state,
+} from './browser.js';
 
 let session;
 before(async () => (session = await start_browser()));
@@ -30,8 +38,9 @@ async function new_game(page, { side, minutes, increment }) {
     await page.fill('#minutes', String(minutes));
     await page.fill('#increment', String(increment));
     await page.click('#new-game');
-    await wait_for_state(page, (s) => s.play.running && (s.moves.length === 0 || side === 'b'),
-        { what: 'the new game' });
+    await wait_for_state(page, (s) => s.play.running && (s.moves.length === 0 || side === 'b'), {
+        what: 'the new game',
+    });
 }
 
 // Every legal move of a position as the board takes it: castling as the king's two squares.
@@ -42,7 +51,8 @@ function legal_moves(fen) {
     for (const [from, squares] of position.allDests())
         for (const to of squares) {
             const uci = game.uci_of(position, { from, to });
-            const promotes = position.board.get(from).role === 'pawn' && (uci[3] === '1' || uci[3] === '8');
+            const promotes =
+                position.board.get(from).role === 'pawn' && (uci[3] === '1' || uci[3] === '8');
             if (promotes) moves.push(...['q', 'r', 'b', 'n'].map((piece) => uci + piece));
             else moves.push(uci);
         }
@@ -55,16 +65,21 @@ test('a whole game at 15 s + 0.1 s: the test plays random legal moves through th
     const random = random_source(19);
     let current = await state(page);
     for (let ply = 0; ply < 600 && current.play.running; ++ply) {
-        current = await wait_for_state(page,
+        current = await wait_for_state(
+            page,
             (s) => !s.play.running || (s.turn === s.play.human && !s.play.thinking),
-            { timeout: 60000, what: "the player's turn" });
+            { timeout: 60000, what: "the player's turn" },
+        );
         if (!current.play.running) break;
         const moves = legal_moves(current.fen);
         const move = moves[random(moves.length)];
         const before_count = current.moves.length;
         await click_move(page, move);
-        current = await wait_for_state(page, (s) => s.moves.length > before_count || !s.play.running,
-            { what: `the move ${move} on the board` });
+        current = await wait_for_state(
+            page,
+            (s) => s.moves.length > before_count || !s.play.running,
+            { what: `the move ${move} on the board` },
+        );
         assert.equal(current.uci_moves[before_count], move);
     }
     current = await state(page);
@@ -80,7 +95,11 @@ test('a whole game at 15 s + 0.1 s: the test plays random legal moves through th
     // through the browser); the engine must not.
     assert.doesNotMatch(text, /^Black (lost on|ran out of) time/, 'the engine lost on time');
     if (/^White (lost on|ran out of) time/.test(text)) return page.close();
-    assert.equal(replayed.result()?.text, text, 'the result is the one the rules give the final position');
+    assert.equal(
+        replayed.result()?.text,
+        text,
+        'the result is the one the rules give the final position',
+    );
     assert.match(await page.textContent('#status'), /(1-0|0-1|1\/2-1\/2)\)$/);
     assert.deepEqual(problems, []);
     await page.close();
@@ -94,7 +113,9 @@ test('a take-back while the engine thinks leaves the board as it was before the 
     await click_move(page, 'e2e4');
     await wait_for_state(page, (s) => s.play.thinking, { what: 'the engine thinking' });
     await page.click('#take-back');
-    let current = await wait_for_state(page, (s) => !s.play.thinking, { what: 'the search cancelled' });
+    let current = await wait_for_state(page, (s) => !s.play.thinking, {
+        what: 'the search cancelled',
+    });
     assert.equal(current.fen, before_move.fen);
     assert.deepEqual(current.moves, []);
     // The answer to the withdrawn move, if late, must not land on the board.
@@ -105,7 +126,10 @@ test('a take-back while the engine thinks leaves the board as it was before the 
     assert.equal(current.play.running, true);
     // The game goes on: another move, and the engine answers it.
     await click_move(page, 'd2d4');
-    current = await wait_for_state(page, (s) => s.moves.length === 2, { timeout: 120000, what: 'the answer to d4' });
+    current = await wait_for_state(page, (s) => s.moves.length === 2, {
+        timeout: 120000,
+        what: 'the answer to d4',
+    });
     assert.equal(current.moves[0], 'd4');
     assert.deepEqual(current.play.errors, []);
     assert.equal(replay(current.uci_moves).fen(), current.fen);
@@ -136,7 +160,10 @@ test('a level with a clock: the engine is told the chosen Elo and its clock, and
     await wait_for_state(page, (s) => s.play.running, { what: 'the new game' });
     assert.equal(await page.isVisible('#clock-top'), true);
     await click_move(page, 'e2e4');
-    const current = await wait_for_state(page, (s) => s.moves.length === 2, { timeout: 60000, what: 'the answer' });
+    const current = await wait_for_state(page, (s) => s.moves.length === 2, {
+        timeout: 60000,
+        what: 'the answer',
+    });
     const sent = current.engine.sent;
     const limit = sent.indexOf('setoption name UCI_LimitStrength value true');
     const elo = sent.indexOf(`setoption name UCI_Elo value ${weakest}`);
@@ -149,8 +176,13 @@ test('a level with a clock: the engine is told the chosen Elo and its clock, and
     await page.check('#strength-full');
     await page.uncheck('#timed');
     await page.click('#new-game');
-    await wait_for_state(page, (s) => s.play.running && s.moves.length === 0, { what: 'a game at full strength' });
-    assert.equal((await state(page)).engine.sent.at(-2), 'setoption name UCI_LimitStrength value false');
+    await wait_for_state(page, (s) => s.play.running && s.moves.length === 0, {
+        what: 'a game at full strength',
+    });
+    assert.equal(
+        (await state(page)).engine.sent.at(-2),
+        'setoption name UCI_LimitStrength value false',
+    );
     assert.equal(await page.isVisible('#clock-top'), false);
     assert.deepEqual(problems, []);
     await page.close();

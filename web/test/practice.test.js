@@ -26,8 +26,11 @@ async function reviewed(page, pgn, side) {
 async function answer(page, text) {
     await page.fill('#practice-move', text);
     await page.press('#practice-move', 'Enter');
-    return wait_for_state(page, (s) => !s.practice.checking && s.practice.answer && !/^Checking/.test(s.practice.answer),
-        { timeout: 60000, what: `the answer to ${text}` });
+    return wait_for_state(
+        page,
+        (s) => !s.practice.checking && s.practice.answer && !/^Checking/.test(s.practice.answer),
+        { timeout: 60000, what: `the answer to ${text}` },
+    );
 }
 
 // 30.Kf1 misses 30.Ne7+, a fork of the king and the rook: nothing else wins.
@@ -42,13 +45,23 @@ test("an exercise turns down the game's move and a bad one, gives the hint, and 
     let now = await state(page);
     assert.equal(now.practice.active, true);
     assert.deepEqual(now.practice.exercises, [{ ply: 0, played: 'g1f1', best: 'd5e7' }]);
-    assert.equal(now.fen_shown, '2r3k1/5ppp/8/3N4/8/8/5PPP/6K1 w - - 0 30', 'the position before the mistake');
-    assert.match(await page.textContent('#practice-task'), /^30\.Kf1\?\?? was played here: find a better move for White\.$/);
+    assert.equal(
+        now.fen_shown,
+        '2r3k1/5ppp/8/3N4/8/8/5PPP/6K1 w - - 0 30',
+        'the position before the mistake',
+    );
+    assert.match(
+        await page.textContent('#practice-task'),
+        /^30\.Kf1\?\?? was played here: find a better move for White\.$/,
+    );
 
     now = await answer(page, 'Kf1');
     assert.match(now.practice.answer, /^30\.Kf1 is the move of the game: try again\.$/);
     now = await answer(page, 'h3');
-    assert.match(now.practice.answer, /^30\.h3 gives away \d+% of the winning chances: try again\.$/);
+    assert.match(
+        now.practice.answer,
+        /^30\.h3 gives away \d+% of the winning chances: try again\.$/,
+    );
     assert.equal(now.moves.length, 0, 'the answer turned down is taken back');
     now = await answer(page, 'Nf9');
     assert.match(now.practice.answer, /no legal move here/);
@@ -58,15 +71,27 @@ test("an exercise turns down the game's move and a bad one, gives the hint, and 
     await page.keyboard.press('h');
     assert.equal(await page.textContent('#practice-hint-text'), 'Hint: move the knight on d5.');
     await click_move(page, 'd5e7');
-    now = await wait_for_state(page, (s) => s.practice.solved === 1, { what: 'the exercise solved' });
+    now = await wait_for_state(page, (s) => s.practice.solved === 1, {
+        what: 'the exercise solved',
+    });
     assert.match(now.practice.answer, /^30\.Ne7\+ is the engine's move\. Solved!$/);
     assert.deepEqual(now.uci_moves, ['d5e7']);
     assert.equal(await page.textContent('#practice-progress-text'), '1 of 1 solved');
-    assert.match(await page.textContent('#practice-solution-text'), /misses a fork: 30\.Ne7\+ forks the king and the rook on c8/);
-    for (const [width, height] of [[1280, 900], [390, 844]]) {
+    assert.match(
+        await page.textContent('#practice-solution-text'),
+        /misses a fork: 30\.Ne7\+ forks the king and the rook on c8/,
+    );
+    for (const [width, height] of [
+        [1280, 900],
+        [390, 844],
+    ]) {
         await page.setViewportSize({ width, height });
         // The board follows a resize on the next frame or two: the page is measured once settled.
-        await page.waitForFunction((w) => document.documentElement.scrollWidth <= w, width, { timeout: 3000 }).catch(() => {});
+        await page
+            .waitForFunction((w) => document.documentElement.scrollWidth <= w, width, {
+                timeout: 3000,
+            })
+            .catch(() => {});
         const wide = await page.evaluate(() => document.documentElement.scrollWidth);
         assert.ok(wide <= width, `the exercise is ${wide} px wide on a ${width} px screen`);
         await page.screenshot({ path: join(results, `practice-${width}.png`), fullPage: true });
@@ -90,20 +115,33 @@ test("a good move other than the engine's is searched and accepted; the solution
     await reviewed(page, scholar, 'b');
     await page.click('#practise');
     let now = await state(page);
-    assert.deepEqual(now.practice.exercises.map((exercise) => exercise.ply), [5]);
+    assert.deepEqual(
+        now.practice.exercises.map((exercise) => exercise.ply),
+        [5],
+    );
     const best = now.practice.exercises[0].best;
     const other = ['g7g6', 'd8e7', 'd8f6'].find((move) => move !== best);
     await click_move(page, other);
-    now = await wait_for_state(page, (s) => !s.practice.checking && /Solved|try again/.test(s.practice.answer),
-        { timeout: 60000, what: 'the answer judged' });
-    assert.match(now.practice.answer, /keeps the position's chances\. Solved!$/, `${other} against ${best}`);
+    now = await wait_for_state(
+        page,
+        (s) => !s.practice.checking && /Solved|try again/.test(s.practice.answer),
+        { timeout: 60000, what: 'the answer judged' },
+    );
+    assert.match(
+        now.practice.answer,
+        /keeps the position's chances\. Solved!$/,
+        `${other} against ${best}`,
+    );
     assert.equal(now.practice.solved, 1);
 
     // Back to the review and again: still solved, the sentence shown, the engine's move by key.
     await page.click('#practice-back');
     await page.click('#practise');
     assert.equal(await page.textContent('#practice-progress-text'), '1 of 1 solved');
-    assert.match(await page.textContent('#practice-solution-text'), /^3\.\.\.Nf6\?\? walks into mate in one \(4\.Qxf7#\)\. Better was 3\.\.\./);
+    assert.match(
+        await page.textContent('#practice-solution-text'),
+        /^3\.\.\.Nf6\?\? walks into mate in one \(4\.Qxf7#\)\. Better was 3\.\.\./,
+    );
     await page.keyboard.press('s');
     now = await state(page);
     assert.deepEqual(now.uci_moves.slice(5), [best]);

@@ -31,21 +31,34 @@ const split = (output) => output.split(/\n(?=\[Event )/).map((one) => one.trim()
 let session;
 let full;
 before(async () => {
-    assert.ok(existsSync(engine), `the native engine ${engine} is built (cmake --preset release && cmake --build --preset release)`);
+    assert.ok(
+        existsSync(engine),
+        `the native engine ${engine} is built (cmake --preset release && cmake --build --preset release)`,
+    );
     session = await start_browser();
 });
 after(async () => session?.close());
 
 test('quill-review annotates a file of games as the page does, and names the broken game it skips', async () => {
-    const run = spawnSync(process.execPath, [cli, '--engine', engine, ...search, '--jobs', '2', file], { encoding: 'utf8' });
+    const run = spawnSync(
+        process.execPath,
+        [cli, '--engine', engine, ...search, '--jobs', '2', file],
+        { encoding: 'utf8' },
+    );
     assert.equal(run.status, 0, run.stderr);
     assert.match(run.stderr, /game 2 \(X - Y\) is skipped: move 2\. Ke3 is not legal there/);
-    assert.match(run.stderr, /^game 3: Me \d+\.\d% \(0\/0\/0\) - You \d+\.\d% \(0\/0\/1\), 1-0, 4 moves$/m);
+    assert.match(
+        run.stderr,
+        /^game 3: Me \d+\.\d% \(0\/0\/0\) - You \d+\.\d% \(0\/0\/1\), 1-0, 4 moves$/m,
+    );
     assert.match(run.stderr, /^Me: 2 games, accuracy \d+\.\d%/m);
     assert.match(run.stderr, /^3 games reviewed, 1 skipped, in \d+ s$/m);
     full = run.stdout;
     const annotated = split(run.stdout);
-    assert.deepEqual(annotated.map((one) => /\[Event "(\w+)"\]/.exec(one)[1]), ['Fork', 'Scholar', 'Trap']);
+    assert.deepEqual(
+        annotated.map((one) => /\[Event "(\w+)"\]/.exec(one)[1]),
+        ['Fork', 'Scholar', 'Trap'],
+    );
 
     const { page, problems } = await open_page(session);
     await page.click('#tab-review');
@@ -55,8 +68,14 @@ test('quill-review annotates a file of games as the page does, and names the bro
         await page.fill('#pgn', game);
         await page.click('#load-pgn');
         await page.click('#review-from-analysis');
-        await wait_for_state(page, (s) => s.review.complete, { timeout: 90000, what: 'the review' });
-        const [download] = await Promise.all([page.waitForEvent('download'), page.click('#review-download')]);
+        await wait_for_state(page, (s) => s.review.complete, {
+            timeout: 90000,
+            what: 'the review',
+        });
+        const [download] = await Promise.all([
+            page.waitForEvent('download'),
+            page.click('#review-download'),
+        ]);
         assert.equal(readFileSync(await download.path(), 'utf8').trim(), annotated[i]);
     }
     assert.deepEqual(problems, []);
@@ -65,26 +84,49 @@ test('quill-review annotates a file of games as the page does, and names the bro
 
 test('an interrupted run goes on from its state file, reviewing only what was left', async () => {
     const state = join(folder, 'state');
-    const first = spawn(process.execPath, [cli, '--engine', engine, ...search, '--jobs', '1', '--state', state, file]);
+    const first = spawn(process.execPath, [
+        cli,
+        '--engine',
+        engine,
+        ...search,
+        '--jobs',
+        '1',
+        '--state',
+        state,
+        file,
+    ]);
     first.stderr.resume();
     first.stdout.resume();
     const ended = new Promise((done) => first.on('exit', done));
-    const lines = () => (existsSync(state) ? readFileSync(state, 'utf8').split('\n').filter(Boolean).length : 0);
+    const lines = () =>
+        existsSync(state) ? readFileSync(state, 'utf8').split('\n').filter(Boolean).length : 0;
     while (lines() < 2) await new Promise((done) => setTimeout(done, 20));
     first.kill('SIGINT');
     assert.equal(await ended, 130);
     const kept = lines() - 1;
     assert.ok(kept >= 1 && kept < 3, `${kept} games kept`);
 
-    const again = spawnSync(process.execPath, [cli, '--engine', engine, ...search, '--jobs', '1', '--state', state, file], { encoding: 'utf8' });
+    const again = spawnSync(
+        process.execPath,
+        [cli, '--engine', engine, ...search, '--jobs', '1', '--state', state, file],
+        { encoding: 'utf8' },
+    );
     assert.equal(again.status, 0, again.stderr);
     assert.equal(again.stdout, full ?? again.stdout, 'the same games as a run from the start');
     assert.equal(split(again.stdout).length, 3);
-    assert.match(again.stderr, new RegExp(`^quill-review: ${kept + 1}/3 games`, 'm'), 'the first game reviewed now is the next one');
+    assert.match(
+        again.stderr,
+        new RegExp(`^quill-review: ${kept + 1}/3 games`, 'm'),
+        'the first game reviewed now is the next one',
+    );
     assert.equal(lines(), 4, 'each game once in the state');
 
     // Other settings do not take the state as theirs.
-    const other = spawnSync(process.execPath, [cli, '--engine', engine, '--nodes', '2000', '--state', state, file], { encoding: 'utf8' });
+    const other = spawnSync(
+        process.execPath,
+        [cli, '--engine', engine, '--nodes', '2000', '--state', state, file],
+        { encoding: 'utf8' },
+    );
     assert.equal(other.status, 1);
     assert.match(other.stderr, /was made with other settings/);
 });

@@ -25,7 +25,10 @@ test('a review marks the mate walked into as ??, graphs every position, counts i
     const { page, problems } = await open_page(session);
     await load_pgn(page, scholar, '1 M positions a move');
     await page.click('#review-from-analysis');
-    const done = await wait_for_state(page, (s) => s.review.complete, { timeout: 60000, what: 'the review' });
+    const done = await wait_for_state(page, (s) => s.review.complete, {
+        timeout: 60000,
+        what: 'the review',
+    });
     assert.equal(done.mode, 'review');
     assert.equal(done.review.scores.length, 8);
     const marks = done.review.verdicts.map((verdict) => verdict.mark);
@@ -37,15 +40,22 @@ test('a review marks the mate walked into as ??, graphs every position, counts i
     assert.equal(await page.textContent('#moves [data-ply="6"]'), 'Nf6??');
     assert.equal(await page.locator('#review-graph circle.point').count(), 8);
     assert.equal(await page.getAttribute('#review-graph circle[data-ply="6"]', 'data-mark'), '??');
-    assert.equal(await page.textContent('#review-summary tr[data-colour="b"] td[data-field="blunders"]'), '1');
+    assert.equal(
+        await page.textContent('#review-summary tr[data-colour="b"] td[data-field="blunders"]'),
+        '1',
+    );
 
     // Selecting the blunder shows the position after it, why it was one, and the better move as
     // an arrow.
     await page.click('#moves [data-ply="6"]');
     let current = await state(page);
     assert.equal(current.ply, 6);
-    const why = /^3\.\.\.Nf6\?\? walks into mate in one \(4\.Qxf7#\)\. Better was 3\.\.\.\S+( \S+){0,3}\./;
-    assert.match(await page.textContent('#review-move'), new RegExp(why.source + / Evaluation #1\.$/.source));
+    const why =
+        /^3\.\.\.Nf6\?\? walks into mate in one \(4\.Qxf7#\)\. Better was 3\.\.\.\S+( \S+){0,3}\./;
+    assert.match(
+        await page.textContent('#review-move'),
+        new RegExp(why.source + / Evaluation #1\.$/.source),
+    );
     assert.match(current.review.explanations[5], why);
     await page.waitForSelector('#board svg.cg-shapes line', { state: 'attached', timeout: 5000 }); // the better move's arrow
     await page.screenshot({ path: join(results, 'review.png') });
@@ -55,31 +65,54 @@ test('a review marks the mate walked into as ??, graphs every position, counts i
     current = await state(page);
     assert.equal(current.ply, 0);
 
-    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#review-download')]);
+    const [download] = await Promise.all([
+        page.waitForEvent('download'),
+        page.click('#review-download'),
+    ]);
     const pgn = readFileSync(await download.path(), 'utf8');
-    assert.match(pgn, /^\[Event "\?"\]\n(.*\n)*\[White "A"\]\n\[Black "B"\]\n\[Annotator "Quill"\]\n\[ECO "C23"\]\n\[Opening "Bishop's Opening"\]\n\[WhiteAccuracy "\d+\.\d"\]\n\[BlackAccuracy "\d+\.\d"\]\n\[Result "1-0"\]\n\n1\. e4 /);
-    assert.match(pgn.replace(/\s+/g, ' '), /3\. Qh5 \{ \[%eval -?\d+\.\d\d\] \} 3\.\.\. Nf6\?\? \{ \[%eval #1\] 3\.\.\.Nf6\?\? walks into mate in one \(4\.Qxf7#\)\. Better was [^}]+\} 4\. Qxf7# 1-0/);
-    assert.equal((pgn.match(/\[%eval /g) || []).length, 6, 'an evaluation after every move but the mate');
-    assert.deepEqual(Game.from_pgn(pgn).game.moves.map((move) => move.san), ['e4', 'e5', 'Bc4', 'Nc6', 'Qh5', 'Nf6', 'Qxf7#']);
+    assert.match(
+        pgn,
+        /^\[Event "\?"\]\n(.*\n)*\[White "A"\]\n\[Black "B"\]\n\[Annotator "Quill"\]\n\[ECO "C23"\]\n\[Opening "Bishop's Opening"\]\n\[WhiteAccuracy "\d+\.\d"\]\n\[BlackAccuracy "\d+\.\d"\]\n\[Result "1-0"\]\n\n1\. e4 /,
+    );
+    assert.match(
+        pgn.replace(/\s+/g, ' '),
+        /3\. Qh5 \{ \[%eval -?\d+\.\d\d\] \} 3\.\.\. Nf6\?\? \{ \[%eval #1\] 3\.\.\.Nf6\?\? walks into mate in one \(4\.Qxf7#\)\. Better was [^}]+\} 4\. Qxf7# 1-0/,
+    );
+    assert.equal(
+        (pgn.match(/\[%eval /g) || []).length,
+        6,
+        'an evaluation after every move but the mate',
+    );
+    assert.deepEqual(
+        Game.from_pgn(pgn).game.moves.map((move) => move.san),
+        ['e4', 'e5', 'Bc4', 'Nc6', 'Qh5', 'Nf6', 'Qxf7#'],
+    );
     assert.deepEqual(problems, []);
     await page.close();
 });
 
 test('Cancel stops a review at once and leaves the game on the analysis board, the engine free', async () => {
     const { page, problems } = await open_page(session);
-    await load_pgn(page, '1. d4 d5 2. c4 e6 3. Nc3 Nf6 4. Bg5 Be7 5. e3 O-O 6. Nf3 Nbd7 7. Rc1 c6 8. Bd3 dxc4 9. Bxc4 Nd5 *',
-        '8 M positions a move');
+    await load_pgn(
+        page,
+        '1. d4 d5 2. c4 e6 3. Nc3 Nf6 4. Bg5 Be7 5. e3 O-O 6. Nf3 Nbd7 7. Rc1 c6 8. Bd3 dxc4 9. Bxc4 Nd5 *',
+        '8 M positions a move',
+    );
     await page.click('#review-from-analysis');
     await wait_for_state(page, (s) => s.review.done >= 1, { what: 'the first position scored' });
     assert.ok(await page.isVisible('#review-progress'));
     assert.match(await page.textContent('#review-progress-text'), /^\d+ of 19 positions$/);
     await page.click('#review-cancel');
-    let current = await wait_for_state(page, (s) => s.mode === 'analyse' && !s.review.running, { what: 'the review cancelled' });
+    let current = await wait_for_state(page, (s) => s.mode === 'analyse' && !s.review.running, {
+        what: 'the review cancelled',
+    });
     assert.equal(current.moves.length, 18);
     assert.match(await page.textContent('#status'), /Review cancelled/);
     // The engine answers the next request: an analysis of the game's last position.
     await page.click('#analyse');
-    current = await wait_for_state(page, (s) => s.analysis.running && s.analysis.lines.length > 0, { what: 'analysis after the cancel' });
+    current = await wait_for_state(page, (s) => s.analysis.running && s.analysis.lines.length > 0, {
+        what: 'analysis after the cancel',
+    });
     assert.ok(current.engine.sent.at(-1) === 'go infinite');
     await page.click('#analyse');
     await wait_for_state(page, (s) => !s.analysis.running, { what: 'bestmove' });
@@ -101,16 +134,30 @@ test('the Review tab reviews a game from a #pgn= link with its own button, and s
     await page.waitForSelector('body[data-engine="ready"]', { timeout: 30000 });
     await page.click('#tab-review');
     assert.ok(!(await page.isVisible('#review-empty')));
-    assert.equal(await page.locator('#moves .san').count(), 14, 'the panel shows the game it will review');
+    assert.equal(
+        await page.locator('#moves .san').count(),
+        14,
+        'the panel shows the game it will review',
+    );
     await page.selectOption('#review-strength', { label: '1 M positions a move' });
     await page.click('#review-this');
-    let current = await wait_for_state(page, (s) => s.review.complete, { timeout: 60000, what: 'the review' });
+    let current = await wait_for_state(page, (s) => s.review.complete, {
+        timeout: 60000,
+        what: 'the review',
+    });
     assert.ok(!(await page.isVisible('#review-this')), 'a game reviewed is not offered again');
     const marks = current.review.verdicts.map((verdict) => verdict.mark);
     assert.match(marks[12], /^\?\??$/, `7.Be2 is marked: ${marks}`);
-    assert.match(current.review.explanations[12], /^7\.Be2\?\?? walks into mate in one \(7\.\.\.Nf3#\)\. Better was 7\.Qe2( \S+){0,3}\.$/);
+    assert.match(
+        current.review.explanations[12],
+        /^7\.Be2\?\?? walks into mate in one \(7\.\.\.Nf3#\)\. Better was 7\.Qe2( \S+){0,3}\.$/,
+    );
     for (const [i, mark] of marks.entries())
-        assert.equal(current.review.explanations[i] !== '', mark !== '', `move ${i + 1}: a sentence for each marked move, none for the others`);
+        assert.equal(
+            current.review.explanations[i] !== '',
+            mark !== '',
+            `move ${i + 1}: a sentence for each marked move, none for the others`,
+        );
 
     // The better line stepped through on the board; the game stays as it was.
     await page.click('#moves [data-ply="13"]');

@@ -14,10 +14,11 @@ after(async () => {
     await open?.close();
 });
 
-const selected_threads = (page) => page.$eval('#threads', (select) => ({
-    value: Number(select.value),
-    choices: [...select.options].map((option) => Number(option.value)),
-}));
+const selected_threads = (page) =>
+    page.$eval('#threads', (select) => ({
+        value: Number(select.value),
+        choices: [...select.options].map((option) => Number(option.value)),
+    }));
 
 // The cores stand in for the browser's; the engine offers as many threads as it was told of.
 test('an isolated page searches with threads up to the cores, half of them by default; one core keeps one thread', async () => {
@@ -32,9 +33,14 @@ test('an isolated page searches with threads up to the cores, half of them by de
         const what = `${cores} cores`;
         assert.equal(current.engine.option_details.Threads.max, engine_max, what);
         assert.equal(await page.isVisible('#threads-row'), choices !== null, what);
-        if (choices) assert.deepEqual(await selected_threads(page), { value: chosen, choices }, what);
+        if (choices)
+            assert.deepEqual(await selected_threads(page), { value: chosen, choices }, what);
         // The engine starts at its own default, 1: a default of more is sent before any search.
-        assert.equal(current.engine.sent.includes(`setoption name Threads value ${chosen}`), chosen > 1, what);
+        assert.equal(
+            current.engine.sent.includes(`setoption name Threads value ${chosen}`),
+            chosen > 1,
+            what,
+        );
         assert.equal(await page.isVisible('#threads-note'), note !== null, what);
         if (note) assert.match(await page.textContent('#threads-note'), note);
         assert.deepEqual(problems, [], what);
@@ -53,7 +59,10 @@ async function review_scholar(page, timeout) {
     await page.fill('#pgn', scholar);
     await page.click('#load-pgn');
     await page.click('#review-from-analysis');
-    const done = await wait_for_state(page, (s) => s.review.complete, { timeout, what: 'the review' });
+    const done = await wait_for_state(page, (s) => s.review.complete, {
+        timeout,
+        what: 'the review',
+    });
     const marks = done.review.verdicts.map((verdict) => verdict.mark);
     assert.equal(marks[5], '??', `3... Nf6 is the blunder: ${marks}`);
     assert.deepEqual(done.review.scores[6], { mate: 1 }, 'White mates in one after 3... Nf6');
@@ -65,8 +74,14 @@ test('a review searches with the threads chosen and still finds the blunder', as
     await page.selectOption('#threads', '2');
     const done = await review_scholar(page, 60000);
     const sent = done.engine.sent;
-    assert.equal(sent.filter((line) => line.startsWith('setoption name Threads')).at(-1), 'setoption name Threads value 2');
-    assert.ok(sent.lastIndexOf('setoption name Threads value 2') < sent.indexOf('go nodes 1000000'), 'set before the review');
+    assert.equal(
+        sent.filter((line) => line.startsWith('setoption name Threads')).at(-1),
+        'setoption name Threads value 2',
+    );
+    assert.ok(
+        sent.lastIndexOf('setoption name Threads value 2') < sent.indexOf('go nodes 1000000'),
+        'set before the review',
+    );
     assert.equal(done.review.scores.length, 8);
     assert.deepEqual(problems, []);
     await page.close();
@@ -80,7 +95,10 @@ test('a page served without isolation runs the engine fed by messages, with one 
     const current = await state(page);
     assert.equal(current.engine.option_details.Threads?.max ?? 1, 1);
     assert.equal(await page.isVisible('#threads-row'), false);
-    assert.match(await page.textContent('#threads-note'), /One thread: .*cross-origin isolated.*did not send the headers/);
+    assert.match(
+        await page.textContent('#threads-note'),
+        /One thread: .*cross-origin isolated.*did not send the headers/,
+    );
     assert.equal(await page.isVisible('#unsupported'), false);
 
     await review_scholar(page, 90000);
@@ -89,10 +107,16 @@ test('a page served without isolation runs the engine fed by messages, with one 
     await page.click('#tab-analyse');
     await set_fen(page, 'r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8');
     await page.click('#analyse');
-    await wait_for_state(page, (s) => s.analysis.running && s.analysis.depth >= 6, { timeout: 60000, what: 'depth 6' });
+    await wait_for_state(page, (s) => s.analysis.running && s.analysis.depth >= 6, {
+        timeout: 60000,
+        what: 'depth 6',
+    });
     await page.waitForTimeout(1000);
     await page.click('#analyse');
-    const stopped = await wait_for_state(page, (s) => !s.analysis.running, { timeout: 5000, what: 'bestmove' });
+    const stopped = await wait_for_state(page, (s) => !s.analysis.running, {
+        timeout: 5000,
+        what: 'bestmove',
+    });
     assert.match(stopped.analysis.bestmove, /^[a-h][1-8][a-h][1-8][qrbn]?$/);
     console.log(`# stop latency without isolation: ${stopped.analysis.stop_latency.toFixed(1)} ms`);
     assert.deepEqual(problems, []);

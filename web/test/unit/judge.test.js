@@ -22,12 +22,13 @@ test('a move is marked by the winning chances its mover gave away, and mates cou
         ['mated the opponent', { mate: 1 }, { mate: 0 }, ''],
         ['stalemated the opponent from a won game', { cp: 800 }, { cp: 0 }, '??'],
     ];
-    for (const [what, before, after, mark] of cases) assert.equal(judge(before, after).mark, mark, what);
+    for (const [what, before, after, mark] of cases)
+        assert.equal(judge(before, after).mark, mark, what);
     assert.ok(Math.abs(chances({ cp: 0 }) - 0.5) < 1e-9);
     assert.equal(chances({ mate: 0 }), 0);
 });
 
-test('scores read from White\'s side, on the page and in [%eval]', () => {
+test("scores read from White's side, on the page and in [%eval]", () => {
     const cases = [
         [{ cp: 35 }, 'w', '+0.35', '0.35'],
         [{ cp: 35 }, 'b', '-0.35', '-0.35'],
@@ -44,7 +45,7 @@ test('scores read from White\'s side, on the page and in [%eval]', () => {
     }
 });
 
-test('the summary counts each side\'s marks and averages its losses', () => {
+test("the summary counts each side's marks and averages its losses", () => {
     const verdicts = [
         { mark: '', loss: 0, cp_loss: 0 },
         { mark: '?!', loss: 0.06, cp_loss: 60 },
@@ -52,7 +53,14 @@ test('the summary counts each side\'s marks and averages its losses', () => {
         { mark: '?', loss: 0.12, cp_loss: 120 },
     ];
     const sides = summarise(verdicts, ['w', 'b', 'w', 'b']);
-    assert.deepEqual(sides.w, { moves: 2, inaccuracies: 0, mistakes: 0, blunders: 1, average_loss: 25, average_cp_loss: 500 });
+    assert.deepEqual(sides.w, {
+        moves: 2,
+        inaccuracies: 0,
+        mistakes: 0,
+        blunders: 1,
+        average_loss: 25,
+        average_cp_loss: 500,
+    });
     assert.equal(sides.b.inaccuracies, 1);
     assert.equal(sides.b.mistakes, 1);
     assert.ok(Math.abs(sides.b.average_loss - 9) < 1e-9);
