@@ -14,6 +14,7 @@ import { line_labels, material, material_roles, numbered, play_line } from './ru
 /** @typedef {import('./rules.js').Game} Game */
 /** @typedef {import('./rules.js').Colour} Colour */
 /** @typedef {import('./rules.js').Role} Role */
+/** @typedef {import('./rules.js').Side_material} Side_material */
 /** @typedef {import('./motifs.js').Motif} Motif */
 /** @typedef {{ score: Score, pv: string[] }} Seen  the engine's score and line in a position */
 /** @typedef {{ text: string } | { line: Game, labels: string[] }} Segment  words, or the first moves of a line */
@@ -164,17 +165,15 @@ function in_brackets(line) {
 
 // What the mover lost between two counts, and what for: "a knight", "two pawns", "the exchange",
 // "a bishop for a pawn".
-/** @param {Record<Colour, Record<Role, number>>} was @param {Record<Colour, Record<Role, number>>} now @param {Colour} mover */
+/** @param {Record<Colour, Side_material>} was @param {Record<Colour, Side_material>} now @param {Colour} mover */
 export function material_words(was, now, mover) {
     const opponent = mover === 'w' ? 'b' : 'w';
+    const went = (/** @type {Colour} */ side) => was[side].subtract(now[side]);
     // A knight for a knight is no part of it: what each side lost, less what the other lost.
     /** @param {Colour} side @param {Colour} other */
     const gone = (side, other) =>
         material_roles.flatMap((role) => {
-            const count =
-                was[side][role] -
-                now[side][role] -
-                Math.max(0, was[other][role] - now[other][role]);
+            const count = went(side)[role] - Math.max(0, went(other)[role]);
             return count > 0 ? [{ role, count }] : [];
         });
     const lost = gone(mover, opponent);

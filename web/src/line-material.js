@@ -69,8 +69,6 @@ export function last_change(line, mover) {
 /** @param {import('chessops').Chess} position @param {Colour} mover the mover's material less the opponent's, in pawns */
 export function balance(position, mover) {
     const counts = material(position);
-    let total = 0;
-    for (const role of material_roles)
-        total += (counts[mover][role] - counts[mover === 'w' ? 'b' : 'w'][role]) * worth[role];
-    return total;
+    const ahead = counts[mover].subtract(counts[mover === 'w' ? 'b' : 'w']);
+    return material_roles.reduce((total, role) => total + ahead[role] * worth[role], 0);
 }

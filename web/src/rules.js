@@ -11,6 +11,7 @@ import { chessgroundDests } from 'chessops/compat';
 import { INITIAL_FEN, makeFen, parseFen } from 'chessops/fen';
 import { parsePgn, startingPosition } from 'chessops/pgn';
 import { makeSan, parseSan } from 'chessops/san';
+import { Material } from 'chessops/setup';
 import { SquareSet } from 'chessops/squareSet';
 import { kingCastlesTo, makeSquare, parseSquare, parseUci } from 'chessops/util';
 
@@ -561,17 +562,12 @@ export function captures_on(game, square) {
 /** @type {Role[]} */
 export const material_roles = ['queen', 'rook', 'bishop', 'knight', 'pawn'];
 
-// Each side's pieces, kings aside, counted by kind.
-/** @param {Chess} position @returns {Record<Colour, Record<Role, number>>} */
+// Each side's pieces counted by kind, as the page's colours name the sides.
+/** @typedef {import('chessops/setup').MaterialSide} Side_material */
+/** @param {Chess} position @returns {Record<Colour, Side_material>} */
 export function material(position) {
-    /** @param {'white' | 'black'} colour */
-    const count = (colour) =>
-        /** @type {Record<Role, number>} */ (
-            Object.fromEntries(
-                material_roles.map((role) => [role, position.board.pieces(colour, role).size()]),
-            )
-        );
-    return { w: count('white'), b: count('black') };
+    const counts = Material.fromBoard(position.board);
+    return { w: counts.white, b: counts.black };
 }
 
 // What the phase of a game is told by: the queens, rooks, bishops and knights on the board, and
