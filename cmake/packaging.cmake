@@ -4,6 +4,7 @@
 #   with the engines, the tools, the licence and a read-me (and on Linux the manual page);
 # - on Linux also the Debian package quill_VERSION_ARCH.deb: the programs in /usr/games, as
 #   Debian's own engines are, the manual page, the copyright file and the changelog.
+# On Linux both hold quill-review too, with its own manual page (cmake/quill-review.cmake).
 #
 # The licence, the read-me and the Debian layout belong to the packages alone: "cmake --install"
 # into a prefix such as ~/.local installs only the programs and the manual page.
@@ -76,6 +77,8 @@ if(QUILL_MANUAL AND QUILL_GZIP AND QUILL_DPKG_SHLIBDEPS)
         DESTINATION share/doc/quill COMPONENT debian EXCLUDE_FROM_ALL)
     list(APPEND QUILL_PACKAGE_GENERATOR DEB)
 endif()
+
+include(cmake/quill-review.cmake)
 
 set(CPACK_PACKAGE_NAME quill)
 set(CPACK_PACKAGE_VENDOR "Quill")
@@ -158,7 +161,7 @@ the program /usr/games/quill and drives it over standard input and output.
 Its options (man quill tells each in full):
 @QUILL_DEBIAN_OPTIONS@.
 @QUILL_DEBIAN_MODERN@The tools quill-perft, quill-bench and quill-eval count move paths, give the
-engine's node-count signature and print the static evaluation.")
+engine's node-count signature and print the static evaluation.@QUILL_DEBIAN_REVIEW@")
 if(TARGET quill-modern)
     set(QUILL_DEBIAN_MODERN "/usr/games/quill-modern is the same engine for x86-64-v3 processors (AVX2,
 nearly all since 2015): faster, where it starts.

@@ -8,7 +8,9 @@
 # Debian package, exactly those), every engine in it must answer the exchange of
 # scripts/uci-check.sh (the Windows ones under wine, on the pipes a Windows GUI gives them, the
 # ARM ones under qemu-user), the manual page must read with "man -l" and tell every option as the
-# engine announces it, and lintian must find no error or warning in a Debian package.
+# engine announces it, and lintian must find no error or warning in a Debian package. The Linux
+# ones hold quill-review too: it must review a PGN file with the engine beside it, run by the
+# system's Node.js alone, and its manual page must tell every option its usage names.
 set -euo pipefail
 # shellcheck source=scripts/lib/wine-layout.sh
 source "$(dirname "$0")/lib/wine-layout.sh"
@@ -22,9 +24,14 @@ fail() {
 
 version=$(sed -n 's/^project(quill VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
-for tool in wine wineboot wineserver qemu-aarch64-static dpkg-deb lintian man; do
+for tool in wine wineboot wineserver qemu-aarch64-static dpkg-deb lintian man node npm; do
     command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps.sh"
 done
+
+# quill-review is bundled by the page's vite (cmake/quill-review.cmake): web/'s packages as the
+# lockfile gives them, unless they are already installed from it.
+[ web/node_modules/.package-lock.json -nt web/package-lock.json ] \
+    || (cd web && npm ci --no-audit --no-fund)
 
 cmake --workflow --preset package
 cmake --workflow --preset windows
@@ -91,6 +98,35 @@ read_manual() {
     fi
 }
 
+# read_review_manual PAGE PROGRAM: quill-review's page reads with "man -l" without a warning and
+# tells every option that PROGRAM's usage names.
+read_review_manual() {
+    local page=$1 program=$2 text warnings option
+    [ -f "$page" ] || fail "no manual page $page"
+    text=$(LC_ALL=C MANWIDTH=200 man -l "$page" 2>/dev/null) || fail "man -l $page failed"
+    warnings=$(LC_ALL=C MANWIDTH=200 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man -l $page warns: $warnings"
+    grep -q '^QUILL-REVIEW(6)' <<<"$text" || fail "$page is not quill-review(6)"
+    for option in $("$program" --help | grep -o '^ *--[a-z]*'); do
+        grep -qE -- "^ {7}$option( |\$)" <<<"$text" || fail "$page does not tell $option"
+    done
+}
+
+# review_games PROGRAM: the packaged quill-review reviews a file of two games with the engine
+# beside it, writing both annotated.
+review_games() {
+    local program=$1 output
+    printf '%s\n' '[White "Me"]' '[Black "You"]' '[Result "1-0"]' '' \
+        '1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0' '' \
+        '[White "You"]' '[Black "Me"]' '[Result "0-1"]' '' '1. f3 e5 2. g4 Qh4# 0-1' >"$work/games.pgn"
+    output=$(cd "$work" && env -u QUILL_ENGINE "$program" --nodes 20000 --jobs 2 games.pgn 2>"$work/review.txt") \
+        || fail "$program: $(cat "$work/review.txt")"
+    grep -q '^2 games reviewed, 0 skipped' "$work/review.txt" \
+        || fail "$program did not review both games: $(cat "$work/review.txt")"
+    [ "$(grep -c '^\[WhiteAccuracy "' <<<"$output")" = 2 ] && grep -q '{ \[%eval ' <<<"$output" \
+        || fail "$program wrote no annotated games: $output"
+}
+
 # unpack_deb PACKAGE ARCHITECTURE FILE...: unpacks PACKAGE into a folder of its own under $work
 # (never installing it), checks its control fields, that it holds exactly the FILEs (paths from
 # the root, folders left out) and that lintian finds no error or warning; prints the folder.
@@ -106,8 +142,8 @@ unpack_deb() {
         "Section: games"; do
         dpkg-deb -f "$package" | grep -qx "$field" || fail "$package: no \"$field\""
     done
-    # Computed from the programs' libraries by dpkg-shlibdeps.
-    dpkg-deb -f "$package" Depends | grep -q 'libc6 (>= .*libstdc++6 (>= ' \
+    # Node.js for quill-review, the rest computed from the programs' libraries by dpkg-shlibdeps.
+    dpkg-deb -f "$package" Depends | grep -q '^nodejs (>= 18\.14), .*libc6 (>= .*libstdc++6 (>= ' \
         || fail "$package depends on \"$(dpkg-deb -f "$package" Depends)\""
     expected=$(printf '%s\n' "$@" | sort)
     actual=$(cd "$folder" && find . ! -type d | sed 's|^\./||' | sort)
@@ -125,19 +161,21 @@ $expected"
 }
 
 linux=$(unpack "build-package/quill-$version-linux-x86_64.tar.gz" \
-    bin/quill bin/quill-modern bin/quill-perft bin/quill-bench bin/quill-eval LICENSE README.md \
-    share/man/man6/quill.6)
+    bin/quill bin/quill-modern bin/quill-perft bin/quill-bench bin/quill-eval bin/quill-review \
+    LICENSE README.md share/man/man6/quill.6 share/man/man6/quill-review.6)
 for engine in quill quill-modern; do
     scripts/uci-check.sh 60 "$linux/bin/$engine"
 done
 read_manual "$linux/share/man/man6/quill.6" "$linux/bin/quill"
+read_review_manual "$linux/share/man/man6/quill-review.6" "$linux/bin/quill-review"
+review_games "$linux/bin/quill-review"
 
 # "cmake --install" into a prefix of the user's gives the programs and the manual page, nothing of
 # the packages' own.
 cmake --install build-package --prefix "$work/prefix" >/dev/null
 installed=$(cd "$work/prefix" && find . ! -type d | sed 's|^\./||' | sort)
 expected=$(printf '%s\n' bin/quill bin/quill-modern bin/quill-perft bin/quill-bench bin/quill-eval \
-    share/man/man6/quill.6 | sort)
+    bin/quill-review share/man/man6/quill.6 share/man/man6/quill-review.6 | sort)
 [ "$installed" = "$expected" ] || fail "cmake --install gives:
 $installed
 instead of:
@@ -145,7 +183,7 @@ $expected"
 
 # The Debian package: the programs in /usr/games, one manual page for all of them.
 debian_files=(usr/share/man/man6/quill.6.gz usr/share/doc/quill/copyright
-    usr/share/doc/quill/changelog.gz)
+    usr/share/doc/quill/changelog.gz usr/games/quill-review usr/share/man/man6/quill-review.6.gz)
 deb_programs() {
     local program
     for program in "$@"; do
@@ -164,11 +202,13 @@ for program in quill-modern quill-perft quill-bench quill-eval; do
     [ "$(readlink "$amd64/usr/share/man/man6/$program.6.gz")" = quill.6.gz ] \
         || fail "the manual page of $program is not a link to quill.6.gz"
 done
+read_review_manual "$amd64/usr/share/man/man6/quill-review.6.gz" "$amd64/usr/games/quill-review"
+review_games "$amd64/usr/games/quill-review"
 
 # 64-bit ARM: one engine, run under the emulator with Debian's arm64 libraries.
 arm64_tar=$(unpack "build-arm64/quill-$version-linux-aarch64.tar.gz" \
-    bin/quill bin/quill-perft bin/quill-bench bin/quill-eval LICENSE README.md \
-    share/man/man6/quill.6)
+    bin/quill bin/quill-perft bin/quill-bench bin/quill-eval bin/quill-review LICENSE README.md \
+    share/man/man6/quill.6 share/man/man6/quill-review.6)
 [ ! -e "$arm64_tar/bin/quill-modern" ] || fail "the ARM package holds an x86-64-v3 engine"
 scripts/uci-check.sh 120 qemu-aarch64-static "$arm64_tar/bin/quill"
 read_manual "$arm64_tar/share/man/man6/quill.6" qemu-aarch64-static "$arm64_tar/bin/quill"
@@ -177,6 +217,10 @@ arm64=$(unpack_deb "build-arm64/quill_${version}_arm64.deb" arm64 "${debian_file
     "${arm64_files[@]}")
 scripts/uci-check.sh 120 qemu-aarch64-static "$arm64/usr/games/quill"
 read_manual "$arm64/usr/share/man/man6/quill.6.gz" qemu-aarch64-static "$arm64/usr/games/quill"
+# quill-review is JavaScript: the ARM packages carry the very file tested above.
+for review in "$arm64_tar/bin/quill-review" "$arm64/usr/games/quill-review"; do
+    cmp -s "$review" "$linux/bin/quill-review" || fail "$review differs from the x86-64 one"
+done
 
 windows=$(unpack "build-windows/quill-$version-windows-x86_64.zip" \
     quill.exe quill-modern.exe quill-perft.exe quill-bench.exe quill-eval.exe LICENSE README.txt)

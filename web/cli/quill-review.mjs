@@ -3,9 +3,11 @@
 // (the same judging and sentences, from web/src/game-review.js), the annotated games to
 // standard output in the file's order, progress and a summary to standard error. Games are
 // reviewed in parallel, one engine process each; a state file lets an interrupted run go on.
+// The Linux packages carry it bundled into one file with what it imports (vite.review.config.js).
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { availableParallelism } from 'node:os';
 import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 
 import { annotated_pgn, review_game } from '../src/game-review.js';
@@ -21,7 +23,8 @@ import { figures_of, summary_text } from './summary.mjs';
 const usage = `Usage: quill-review [options] [FILE.pgn]
 Reviews every game of FILE (or standard input) with the native engine and writes them,
 annotated, to standard output; progress and a summary go to standard error.
-  --engine PATH    the UCI engine (default: $QUILL_ENGINE, the checkout's build/quill, or quill)
+  --engine PATH    the UCI engine (default: $QUILL_ENGINE, the quill beside this program,
+                   in a checkout build/quill, else quill on the PATH)
   --jobs N         engines, and games reviewed at once (default: the cores, ${availableParallelism()} here)
   --nodes N        positions searched for each position of a game (default 3000000, as the page)
   --depth N        a depth to search each position to, in place of --nodes
@@ -90,9 +93,15 @@ function read_options() {
     };
 }
 
+// The engine beside this program, as the packages install them; run from a checkout
+// (web/cli/quill-review.mjs), the release build's; else the one on the PATH.
 function default_engine() {
-    const built = resolve(dirname(new URL(import.meta.url).pathname), '../../build/quill');
-    return existsSync(built) ? built : 'quill';
+    const program = fileURLToPath(import.meta.url);
+    const beside = resolve(dirname(program), 'quill');
+    const built = resolve(dirname(program), '../../build/quill');
+    if (existsSync(beside)) return beside;
+    if (program.endsWith('.mjs') && existsSync(built)) return built;
+    return 'quill';
 }
 
 /** @param {Game} game */
@@ -237,7 +246,9 @@ async function start_engine(options) {
     try {
         await engine.start();
     } catch (error) {
-        say(error instanceof Error ? error.message : String(error));
+        say(
+            `${error instanceof Error ? error.message : error} (the engine is named by --engine PATH)`,
+        );
         process.exit(1);
     }
     return engine;
@@ -259,4 +270,9 @@ async function review_one(engine, game, go, table) {
     }
 }
 
-await main();
+// Not awaited at the top: the bundle is a CommonJS file, which Node.js 18 runs without a
+// package.json beside it.
+main().catch((error) => {
+    say(`stopped: ${error instanceof Error ? error.message : error}`);
+    process.exit(1);
+});
