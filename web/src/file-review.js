@@ -1,9 +1,9 @@
 // @ts-check
 // A file of games on the Review tab: opened from a file, a drop or a paste, listed (players,
 // result, date, opening, length; broken games named), filtered by a player's name, reviewed one
-// after another with the page's engine and threads, each review kept in IndexedDB as it
-// completes so that a reload shows them and goes on with the rest; the player's summary, and one
-// annotated PGN of every game reviewed.
+// after another (all listed, or those ticked) with the page's engine and threads, each review
+// kept in IndexedDB as it completes so that a reload shows them and goes on with the rest; the
+// player's summary, and one annotated PGN of every game reviewed.
 import { element as $ } from './dom.js';
 import { date_of, player_summary, result_of, side_of, summary_csv } from './file-summary.js';
 import { exercises_of } from './exercises.js';
@@ -33,6 +33,12 @@ export class File_review {
         /** @type {Map<number, string>} the search each review was made with, which its exercises judge answers by */
         this.stored_go = new Map();
         this.running = false;
+        // A paused run keeps its games for Resume; a cancelled one has none.
+        this.paused = false;
+        /** @type {number[] | null} the games of the run going on or paused, by place in the file */
+        this.run_games = null;
+        /** @type {Set<number>} the games ticked in the list */
+        this.selected = new Set();
         /** @type {number | null} the game being reviewed */
         this.current = null;
         this.positions = 0;
@@ -62,6 +68,8 @@ export class File_review {
         $('file-player').addEventListener('input', () => this.show());
         $('file-review-all').addEventListener('click', () => this.run());
         $('file-pause').addEventListener('click', () => this.pause());
+        $('file-resume').addEventListener('click', () => this.resume());
+        $('file-cancel').addEventListener('click', () => this.cancel());
         $('file-export').addEventListener('click', () => this.export());
         $('file-csv').addEventListener('click', () => this.export_csv());
         $('file-forget').addEventListener('click', () => this.forget());
@@ -78,7 +86,8 @@ export class File_review {
             this.load(file.name, file.text);
             for (const stored of reviews) this.add(stored);
             this.show();
-            if (file.running) await this.run(file.go);
+            if (file.running) await this.run(file.go, file.games);
+            else if (file.paused) this.paused_at(file.go ?? this.go, file.games ?? this.chosen());
         } catch {
             // no database (a private window): a file lasts for this visit
         }
@@ -86,7 +95,7 @@ export class File_review {
 
     /** @param {string} name @param {string} text */
     async open(name, text) {
-        this.pause();
+        await this.end_run();
         this.load(name, text);
         this.show();
         try {
@@ -109,6 +118,7 @@ export class File_review {
         this.entries = read_games(text);
         this.reviewed = new Map();
         this.stored_go = new Map();
+        this.selected = new Set();
     }
 
     /** @returns {{ index: number, game: Game }[]} the readable games */
@@ -122,6 +132,13 @@ export class File_review {
     shown() {
         const player = /** @type {HTMLInputElement} */ ($('file-player')).value;
         return this.games().filter(({ game }) => !player.trim() || side_of(game, player) !== null);
+    }
+
+    // What "Review" takes: the games ticked among those shown, or else all shown.
+    chosen() {
+        const shown = this.shown().map(({ index }) => index);
+        const ticked = shown.filter((index) => this.selected.has(index));
+        return ticked.length ? ticked : shown;
     }
 
     /** @param {Stored_review} stored */
@@ -140,24 +157,28 @@ export class File_review {
         });
     }
 
-    // Reviews the games shown that are not yet reviewed, one after another; a run resumed after
-    // a reload keeps the amount of search it began with.
-    /** @param {string} [go] */
-    async run(go = chosen_go()) {
+    // Reviews the games not yet reviewed among those chosen, one after another; a run resumed
+    // after a pause or a reload keeps the games and the amount of search it began with.
+    /** @param {string} [go] @param {number[]} [games] by place in the file */
+    async run(go = chosen_go(), games = this.chosen()) {
         const engine = this.app.engine;
         if (!engine || this.running) return;
         const generation = ++this.generation;
         this.running = true;
+        this.paused = false;
+        this.run_games = games;
         this.started = performance.now();
         this.reviewed_this_run = 0;
         this.review.stop();
         this.app.mode_to('review');
         await this.load_table();
         this.go = go;
-        await this.remember(true);
-        for (const { index, game } of this.shown()) {
+        await this.remember();
+        for (const index of games) {
             if (generation !== this.generation) break;
-            if (this.reviewed.has(index)) continue;
+            const entry = this.entries[index];
+            if (!entry || !('game' in entry) || this.reviewed.has(index)) continue;
+            const game = entry.game;
             this.current = index;
             this.positions = 0;
             this.show();
@@ -181,33 +202,77 @@ export class File_review {
         if (generation !== this.generation) return;
         this.running = false;
         this.current = null;
-        await this.remember(false);
+        this.run_games = null;
+        for (const index of this.reviewed.keys()) this.selected.delete(index);
+        await this.remember();
         this.app.status(
             `${this.reviewed.size} of ${this.games().length} games of ${this.name} reviewed`,
         );
         this.show();
     }
 
-    /** @param {boolean} running */
-    async remember(running) {
+    async remember() {
+        const { name, text, running, paused, go } = this;
         await store
-            .save_file({ name: this.name, text: this.text, running, go: this.go })
+            .save_file({ name, text, running, paused, go, games: this.run_games ?? undefined })
             .catch(() => {});
     }
 
+    // The engine stops; the game under way is started again on Resume, from a fresh table, so
+    // that its marks are those of a run never paused.
     pause() {
         if (!this.running) return;
-        ++this.generation;
+        this.halt();
+        this.paused = true;
+        void this.remember();
+        this.show();
+    }
+
+    resume() {
+        if (this.paused) void this.run(this.go, this.run_games ?? this.chosen());
+    }
+
+    // A run paused by the last visit, shown as it was left.
+    /** @param {string} go @param {number[]} games */
+    paused_at(go, games) {
+        this.go = go;
+        this.run_games = games;
+        this.paused = true;
+        this.show();
+    }
+
+    // Ends the run: the games done keep their reviews, the others stay unreviewed for a later one.
+    cancel() {
+        if (!this.running && !this.paused) return;
+        const games = this.run_games ?? [];
+        const done = games.filter((index) => this.reviewed.has(index)).length;
+        void this.end_run();
+        this.app.status(
+            `The review of ${this.name} is cancelled: ${done} of its ${games.length} games reviewed`,
+        );
+    }
+
+    async end_run() {
+        const had_run = this.running || this.paused;
+        this.halt();
+        this.paused = false;
+        this.run_games = null;
+        this.show();
+        if (had_run) await this.remember();
+    }
+
+    halt() {
+        if (this.running) {
+            ++this.generation;
+            this.app.engine?.cancel();
+        }
         this.running = false;
         this.current = null;
-        this.app.engine?.cancel();
-        void this.remember(false);
-        this.show();
     }
 
     async forget() {
         const name = this.name;
-        this.pause();
+        await this.end_run();
         this.load('', '');
         this.show();
         await store.clear().catch(() => {});
@@ -242,9 +307,9 @@ export class File_review {
     }
 
     show_progress() {
-        const shown = this.shown();
-        const total = shown.length;
-        const done = shown.filter(({ index }) => this.reviewed.has(index)).length;
+        const games = this.run_games ?? this.chosen();
+        const total = games.length;
+        const done = games.filter((index) => this.reviewed.has(index)).length;
         const bar = /** @type {HTMLProgressElement} */ ($('file-progress'));
         bar.max = total;
         bar.value = done;
@@ -255,27 +320,41 @@ export class File_review {
         const per_game = this.reviewed_this_run
             ? (performance.now() - this.started) / this.reviewed_this_run
             : 0;
-        const left = per_game
-            ? `, about ${Math.ceil((per_game * (total - done)) / 60000)} min left`
+        const left =
+            per_game && this.running
+                ? `, about ${Math.ceil((per_game * (total - done)) / 60000)} min left`
+                : '';
+        const under_way = game
+            ? `; game ${(this.current ?? 0) + 1}, ${players(game)}: ${this.positions} of ${game.moves.length + 1} positions`
             : '';
         $('file-progress-text').textContent =
-            `${done} of ${total} games${game ? `; game ${(this.current ?? 0) + 1}, ${players(game)}: ${this.positions} of ${game.moves.length + 1} positions` : ''}${left}`;
+            `${done} of ${total} games${under_way}${left}${this.paused ? ', paused' : ''}`;
     }
 
     show() {
         $('file-name').textContent = this.name
             ? `${this.name}: ${this.games().length} games${this.entries.length > this.games().length ? `, ${this.entries.length - this.games().length} unreadable` : ''}`
             : '';
-        $('file-running').hidden = !this.running;
-        $('file-pause').hidden = !this.running;
-        $('file-review-all').hidden = this.running || !this.entries.length;
+        this.show_buttons();
         const finished = this.reviewed.size > 0;
         $('file-export').hidden = !finished;
         $('file-csv').hidden = !finished;
         $('file-forget').hidden = !this.entries.length;
-        if (this.running) this.show_progress();
+        if (this.running || this.paused) this.show_progress();
         this.show_list();
         this.show_summary();
+    }
+
+    show_buttons() {
+        const run = this.running || this.paused;
+        $('file-running').hidden = !run;
+        $('file-pause').hidden = !this.running;
+        $('file-resume').hidden = !this.paused;
+        $('file-cancel').hidden = !run;
+        const button = $('file-review-all');
+        button.hidden = run || !this.entries.length;
+        const ticked = this.shown().filter(({ index }) => this.selected.has(index)).length;
+        button.textContent = ticked ? `Review the ${ticked} selected` : 'Review the games listed';
     }
 
     show_list() {
@@ -310,7 +389,7 @@ export class File_review {
                 button.addEventListener('click', () => this.open_game(index));
                 number.append(button);
             } else {
-                number.textContent = String(index + 1);
+                number.append(this.tick_box(index), ` ${index + 1}`);
             }
             const opening = review?.opening
                 ? `${review.opening.eco} ${review.opening.name}`
@@ -329,6 +408,22 @@ export class File_review {
             ])
                 row.insertCell().textContent = text;
         });
+    }
+
+    // The box that picks a game not yet reviewed for the next "Review".
+    /** @param {number} index */
+    tick_box(index) {
+        const box = Object.assign(document.createElement('input'), {
+            type: 'checkbox',
+            checked: this.selected.has(index),
+        });
+        box.setAttribute('aria-label', `review game ${index + 1}`);
+        box.addEventListener('change', () => {
+            if (box.checked) this.selected.add(index);
+            else this.selected.delete(index);
+            this.show_buttons();
+        });
+        return box;
     }
 
     show_summary() {

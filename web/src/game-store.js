@@ -5,7 +5,10 @@
 // accuracy are worked out again from it by game-review.js, so they never go stale).
 
 /** @typedef {import('./game-review.js').Scored} Scored */
-/** @typedef {{ name: string, text: string, running: boolean, go?: string }} Stored_file  go: the search of its run */
+/**
+ * @typedef {{ name: string, text: string, running: boolean, paused?: boolean, go?: string, games?: number[] }} Stored_file
+ *   go and games: the search and the games (by place in the file) of its run
+ */
 /** @typedef {{ index: number, scored: Scored[], go: string }} Stored_review */
 
 const database = 'quill-file-review';

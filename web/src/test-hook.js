@@ -73,6 +73,7 @@ export function install(app, { play, analysis, review, panel, files }) {
                     ),
                     reviewed: [...files.reviewed.keys()].sort((a, b) => a - b),
                     running: files.running,
+                    paused: files.paused,
                     current: files.current,
                 },
                 practice: {

@@ -1,5 +1,6 @@
-// A file of games on the Review tab: read with its broken game named, reviewed game by game,
-// kept across a reload that goes on with the rest, summed up for a player, exported, forgotten.
+// A file of games on the Review tab: read with its broken game named, two games ticked and
+// reviewed until Cancel (the one done kept), the rest reviewed game by game, kept across a reload
+// that goes on with them, summed up for a player, exported, forgotten.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -34,7 +35,35 @@ test('a file of games: the broken one named, reviews kept across a reload that g
     await page.fill('#file-player', 'me');
     assert.equal(await page.locator('#file-list tr[data-index]').count(), 4);
 
+    // Two games ticked are the run's; paused and cancelled while on the second, the first keeps
+    // its review and the second stays unreviewed and ticked.
+    const tick = (index) =>
+        page.locator(`#file-list tr[data-index="${index}"] input[type="checkbox"]`);
+    await tick(0).check();
+    await tick(4).check();
+    assert.equal(await page.textContent('#file-review-all'), 'Review the 2 selected');
     await page.click('#file-review-all');
+    await wait_for_state(page, (s) => s.files.current === 4, {
+        timeout: 90000,
+        what: 'the second ticked game under way',
+    });
+    await page.click('#file-pause');
+    assert.match(await page.textContent('#file-progress-text'), /^1 of 2 games, paused$/);
+    await page.click('#file-cancel');
+    let now = await wait_for_state(page, (s) => !s.files.running && !s.files.paused, {
+        what: 'the run cancelled',
+    });
+    assert.deepEqual(now.files.reviewed, [0]);
+    assert.equal(await page.locator('#file-list tr[data-reviewed]').count(), 1);
+    assert.ok(await page.isHidden('#file-running'));
+    assert.ok(await tick(4).isChecked());
+    await tick(4).uncheck();
+    assert.equal(await page.textContent('#file-review-all'), 'Review the games listed');
+
+    // Nothing ticked: the games listed, from the first not reviewed.
+    await page.click('#file-review-all');
+    now = await wait_for_state(page, (s) => s.files.current !== null, { what: 'a run under way' });
+    assert.equal(now.files.current, 2);
     await wait_for_state(page, (s) => s.files.reviewed.length >= 2, {
         timeout: 90000,
         what: 'two games reviewed',
@@ -42,7 +71,7 @@ test('a file of games: the broken one named, reviews kept across a reload that g
     assert.match(await page.textContent('#file-progress-text'), /^\d of 4 games/);
     await page.reload();
     await page.waitForSelector('body[data-engine="ready"]', { timeout: 30000 });
-    let now = await wait_for_state(page, (s) => s.files.entries.length === 5, {
+    now = await wait_for_state(page, (s) => s.files.entries.length === 5, {
         what: 'the file back',
     });
     assert.ok(now.files.reviewed.length >= 2, `kept: ${now.files.reviewed}`);
