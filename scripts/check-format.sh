@@ -9,7 +9,10 @@ git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run -Werror
 if [[ ! -d web/node_modules ]]; then
     (cd web && npm ci --no-audit --no-fund)
 fi
-git ls-files '*.js' '*.mjs' |
-    xargs web/node_modules/.bin/prettier --config web/.prettierrc.json --ignore-path web/.prettierignore --check
+if ! git ls-files '*.js' '*.mjs' |
+    xargs web/node_modules/.bin/prettier --config web/.prettierrc.json --ignore-path web/.prettierignore --check; then
+    echo "check-format: 'npm run format' in web/ writes them as Prettier would" >&2
+    exit 1
+fi
 echo "format check passed"
 scripts/check-includes.sh
