@@ -149,6 +149,8 @@ export class File_review {
         const game = entry.game;
         const opening = opening_in(game, this.table);
         this.stored_go.set(stored.index, stored.go);
+        // Reviewed, it has no tick box: it is no longer for the next run to take.
+        this.selected.delete(stored.index);
         this.reviewed.set(stored.index, {
             game,
             scored: stored.scored,
@@ -203,7 +205,6 @@ export class File_review {
         this.running = false;
         this.current = null;
         this.run_games = null;
-        for (const index of this.reviewed.keys()) this.selected.delete(index);
         await this.remember();
         this.app.status(
             `${this.reviewed.size} of ${this.games().length} games of ${this.name} reviewed`,
