@@ -37,7 +37,8 @@ configure_file(packaging/quill-review.6.in ${QUILL_REVIEW_MANUAL} @ONLY)
 install(FILES ${QUILL_REVIEW_MANUAL} DESTINATION share/man/man6 COMPONENT manual)
 
 # The Debian package: beside quill in /usr/games, its page compressed as Debian wants, and Node.js
-# declared. 18.14 is the first Node.js with os.availableParallelism, which it asks for the cores;
+# recommended rather than required, so that a GUI user who wants only the engine can leave it out
+# (apt installs what a package recommends unless told not to). 18.14 is the first Node.js with os.availableParallelism, which it asks for the cores;
 # Debian 12 has 18.19.
 if(QUILL_DEBIAN_DOCS)
     add_custom_command(OUTPUT ${QUILL_DEBIAN_DOCS}/quill-review.6.gz
@@ -50,7 +51,7 @@ if(QUILL_DEBIAN_DOCS)
     install(PROGRAMS ${QUILL_REVIEW_PROGRAM} DESTINATION games COMPONENT debian EXCLUDE_FROM_ALL)
     install(FILES ${QUILL_DEBIAN_DOCS}/quill-review.6.gz DESTINATION share/man/man6
         COMPONENT debian EXCLUDE_FROM_ALL)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "nodejs (>= 18.14)")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "nodejs (>= 18.14)")
     set(QUILL_DEBIAN_REVIEW "\n.\n/usr/games/quill-review (run by Node.js) reviews every game of a PGN file
 with the engine and writes them annotated: marks, sentences, evaluations and
 each side's accuracy.")

@@ -142,9 +142,11 @@ unpack_deb() {
         "Section: games"; do
         dpkg-deb -f "$package" | grep -qx "$field" || fail "$package: no \"$field\""
     done
-    # Node.js for quill-review, the rest computed from the programs' libraries by dpkg-shlibdeps.
-    dpkg-deb -f "$package" Depends | grep -q '^nodejs (>= 18\.14), .*libc6 (>= .*libstdc++6 (>= ' \
+    # What the programs' libraries need, computed by dpkg-shlibdeps; Node.js for quill-review.
+    dpkg-deb -f "$package" Depends | grep -q '^libc6 (>= .*libstdc++6 (>= ' \
         || fail "$package depends on \"$(dpkg-deb -f "$package" Depends)\""
+    dpkg-deb -f "$package" Recommends | grep -qx 'nodejs (>= 18\.14)' \
+        || fail "$package recommends \"$(dpkg-deb -f "$package" Recommends)\""
     expected=$(printf '%s\n' "$@" | sort)
     actual=$(cd "$folder" && find . ! -type d | sed 's|^\./||' | sort)
     [ "$actual" = "$expected" ] || fail "$package holds:
