@@ -10,9 +10,8 @@
 // and at the lowest levels now and then moves at a glance, by what a move does at once with no
 // reply looked at: a capture grabbed, a piece put where it can be taken.
 inline constexpr int weakest_elo = 800;
-// Measured against a reference engine's own levels: the top level is the strongest one that
-// still scores no more than 70 % and no less than 30 % at its own rating.
-inline constexpr int strongest_elo = 1800;
+// The rating the strongest setting below full strength was measured at.
+inline constexpr int strongest_elo = 1700;
 
 struct Level {
     u64 positions; // the search's cut

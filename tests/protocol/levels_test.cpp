@@ -20,7 +20,7 @@ namespace {
 using namespace test_support;
 
 constexpr int lowest_elo = 800;
-constexpr int highest_elo = 1800;
+constexpr int highest_elo = 1700;
 
 // Each level already cuts its search to a number of positions; the node limit keeps the
 // highest level's games to seconds on a slow build too.

@@ -108,7 +108,7 @@ TEST_F(Strength, EveryLevelMatesAndTakesAFreeQueen)
 TEST_F(Strength, TheQueenIsLeftToBeTakenOnlyAtAGlance)
 {
     const std::string grab = "4k3/8/p1p5/1p6/8/8/8/1Q2K3 w - - 0 1";
-    const int seeds = 40;
+    const int seeds = 100;
     const int at_lowest = count_of(moves_at(weakest_elo, grab, seeds), "b1b5");
     EXPECT_GT(at_lowest, 0);
     EXPECT_LE(at_lowest, static_cast<int>(seeds * level_for_elo(weakest_elo).glance_chance) + 6);

@@ -99,7 +99,7 @@ TEST_F(SetOption, SpinValuesAreMatchedByNameClampedIntoRangeAndGarbageIgnored)
         { "setoption name Slow Mover value 1001", &Engine_options::slow_mover_percent, 1000 },
         { "setoption name UCI_Elo value 0", &Engine_options::elo, 800 },
         { "setoption name uci_elo value 1700", &Engine_options::elo, 1700 },
-        { "setoption name UCI_Elo value 99999999999", &Engine_options::elo, 1800 },
+        { "setoption name UCI_Elo value 99999999999", &Engine_options::elo, 1700 },
         { "setoption name UCI_Elo value elo", &Engine_options::elo, 1500 },
         { "setoption name Threads value 3", &Engine_options::threads, 3 },
         { "setoption name threads value 1024", &Engine_options::threads, 1024 },
