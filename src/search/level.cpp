@@ -19,17 +19,21 @@ constexpr double full_strength_setting = 1900;
 // Where the lower curves end: the most glances, the shallowest search.
 constexpr double weakest_setting = 800;
 
-// A setting and the rating it was measured at: 100 games at 10 s + 0.1 s a game, one thread each,
-// from 1350 up against Stockfish 15.1 at its own UCI_Elo, below that against a measured setting.
+// A setting and the rating it was measured at: 100 games at 10 s + 0.1 s a game, one thread each;
+// the settings from 1350 up against Stockfish 15.1 at its own UCI_Elo, the lower ones against a
+// setting measured before them.
 struct Measured {
     double elo;
     double setting;
 };
 
 constexpr Measured calibration[] = {
-    { 434, 1100 }, // 2 / 100 against setting 1350
+    { 767, 1235 }, // 35 / 100 against setting 1291
+    { 875, 1291 }, // 20.5 / 100 against setting 1350
     { 1110, 1350 }, // 20 / 100 against Stockfish 1350
+    { 1336, 1502 }, // 48 / 100 against Stockfish 1350
     { 1465, 1575 }, // 34.5 / 100 against Stockfish 1575
+    { 1530, 1762 }, // 40 / 100 against Stockfish 1600
     // 36 / 100 against Stockfish 1800. Setting 1800 scored the same there (36.5 / 100): at this
     // clock the top settings spend their time before their cut, so the curve is flat up here.
     { strongest_elo, full_strength_setting },
