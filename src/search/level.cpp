@@ -47,8 +47,8 @@ double setting_for_elo(double elo)
 {
     const auto* above = std::find_if(std::begin(calibration), std::end(calibration),
         [elo](const Measured& point) { return point.elo >= elo; });
+    // The clamp into the range and the asserts above keep `above` inside the table.
     if (above == std::begin(calibration)) return above->setting;
-    if (above == std::end(calibration)) return std::end(calibration)[-1].setting;
     const Measured& below = above[-1];
     const double along = (elo - below.elo) / (above->elo - below.elo);
     return below.setting + along * (above->setting - below.setting);

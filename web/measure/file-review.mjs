@@ -6,7 +6,6 @@
 //
 //   node measure/file-review.mjs FILE.pgn [--threads 2] [--strength "1 M positions a move"]
 //       [--games N] [--export OUT.pgn] [--probe-every SECONDS]
-import { writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
@@ -50,11 +49,14 @@ try {
     await page.click('#file-review summary');
     await page.setInputFiles('#file-input', resolve(positionals[0]));
     await page.waitForFunction(() => window.quill_page.state().files.entries.length > 0);
-    const readable = (await state(page)).files.entries.filter((entry) => !('error' in entry));
-    const wanted = Number(values.games || readable.length);
+    // By their places in the file: a broken game keeps its place but has no row to tick.
+    const readable = (await state(page)).files.entries.flatMap((entry, index) =>
+        'error' in entry ? [] : [index],
+    );
+    const wanted = Math.min(Number(values.games || readable.length), readable.length);
     console.log(`${await page.textContent('#file-name')}; reviewing ${wanted}`);
     if (wanted < readable.length)
-        for (let index = 0; index < wanted; ++index)
+        for (const index of readable.slice(0, wanted))
             await page.check(`#file-list tr[data-index="${index}"] input[type="checkbox"]`);
 
     const started = Date.now();
