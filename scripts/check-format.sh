@@ -4,11 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 git ls-files '*.h' '*.cpp' | xargs clang-format --dry-run -Werror
-# The page's Prettier is the one for all the project's JavaScript, pinned by web's lockfile; a
-# fresh machine has no web/node_modules until this installs it.
-if [[ ! -d web/node_modules ]]; then
-    (cd web && npm ci --no-audit --no-fund)
-fi
+# The page's Prettier is the one for all the project's JavaScript, pinned by web's lockfile.
+source scripts/lib/web-packages.sh
+web_packages web
 if ! git ls-files '*.js' '*.mjs' |
     xargs web/node_modules/.bin/prettier --config web/.prettierrc.json --ignore-path web/.prettierignore --check; then
     echo "check-format: 'npm run format' in web/ writes them as Prettier would" >&2

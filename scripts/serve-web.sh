@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export NODE_PATH=/usr/share/nodejs
+source scripts/lib/web-packages.sh
 cmake --workflow --preset web
+web_packages web
 cd web
-[ -d node_modules ] || npm ci --no-audit --no-fund
 npm run build
 exec node serve.mjs dist "${1:-8019}"

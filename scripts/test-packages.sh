@@ -15,6 +15,7 @@ set -euo pipefail
 # shellcheck source=scripts/lib/wine-layout.sh
 source "$(dirname "$0")/lib/wine-layout.sh"
 cd "$(dirname "$0")/.."
+source scripts/lib/web-packages.sh
 root=$PWD
 
 fail() {
@@ -28,10 +29,8 @@ for tool in wine wineboot wineserver qemu-aarch64-static dpkg-deb lintian man no
     command -v "$tool" >/dev/null || fail "$tool is missing: run scripts/install-deps.sh"
 done
 
-# quill-review is bundled by the page's vite (cmake/quill-review.cmake): web/'s packages as the
-# lockfile gives them, unless they are already installed from it.
-[ web/node_modules/.package-lock.json -nt web/package-lock.json ] \
-    || (cd web && npm ci --no-audit --no-fund)
+# quill-review is bundled by the page's vite (cmake/quill-review.cmake).
+web_packages web
 
 cmake --workflow --preset package
 cmake --workflow --preset windows
@@ -60,16 +59,22 @@ unpack() {
     echo "$folder"
 }
 
-# read_manual PAGE [COMMAND...]: the page reads with "man -l" without a warning from the
-# formatter, and tells every option with the type, default and range that the engine COMMAND
-# starts announces.
-read_manual() {
-    local page=$1 text warnings options line rest told section
-    shift
+# lay_out_manual PAGE: the page as "man -l" lays it out, in plain ASCII, into the caller's
+# `text`; it must read without a warning from the formatter.
+lay_out_manual() {
+    local page=$1 warnings
     [ -f "$page" ] || fail "no manual page $page"
-    text=$(MANWIDTH=200 man -l "$page" 2>/dev/null) || fail "man -l $page failed"
-    warnings=$(MANWIDTH=200 man --warnings -l "$page" 2>&1 >/dev/null)
+    text=$(LC_ALL=C MANWIDTH=200 man -l "$page" 2>/dev/null) || fail "man -l $page failed"
+    warnings=$(LC_ALL=C MANWIDTH=200 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man -l $page warns: $warnings"
+}
+
+# read_manual PAGE [COMMAND...]: the page reads without a warning, and tells every option with
+# the type, default and range that the engine COMMAND starts announces.
+read_manual() {
+    local page=$1 text options line rest told section
+    shift
+    lay_out_manual "$page"
     grep -q '^QUILL(6)' <<<"$text" || fail "$page is not quill(6)"
     for section in NAME SYNOPSIS DESCRIPTION 'UCI COMMANDS' OPTIONS TOOLS FILES 'EXIT STATUS' \
         LICENCE; do
@@ -101,11 +106,8 @@ read_manual() {
 # read_review_manual PAGE PROGRAM: quill-review's page reads with "man -l" without a warning and
 # tells every option that PROGRAM's usage names.
 read_review_manual() {
-    local page=$1 program=$2 text warnings option
-    [ -f "$page" ] || fail "no manual page $page"
-    text=$(LC_ALL=C MANWIDTH=200 man -l "$page" 2>/dev/null) || fail "man -l $page failed"
-    warnings=$(LC_ALL=C MANWIDTH=200 man --warnings -l "$page" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "man -l $page warns: $warnings"
+    local page=$1 program=$2 text option
+    lay_out_manual "$page"
     grep -q '^QUILL-REVIEW(6)' <<<"$text" || fail "$page is not quill-review(6)"
     for option in $("$program" --help | grep -o '^ *--[a-z]*'); do
         grep -qE -- "^ {7}$option( |\$)" <<<"$text" || fail "$page does not tell $option"
