@@ -4,6 +4,7 @@
 import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
 
+import { main_line } from '../src/game-review.js';
 import { parse_bestmove, parse_info } from '../src/uci.js';
 
 /** @typedef {import('../src/game-review.js').Scored} Scored */
@@ -94,26 +95,18 @@ export class Engine_process {
     /** @param {string} go @returns {(game: Game, ply: number) => Promise<Scored>} */
     scorer(go) {
         return async (game, ply) => {
-            /** @type {Scored['score'] | null} */
-            let score = null;
-            /** @type {string[]} */
-            let pv = [];
+            const line = main_line();
             this.send(game.position_command(ply));
             const last = await this.ask(
                 go,
-                (line) => line.startsWith('bestmove'),
-                (line) => {
-                    if (!line.startsWith('info ')) return;
-                    const info = parse_info(line);
-                    if (info.score && info.pv?.length && (info.multipv ?? 1) === 1) {
-                        score = info.score;
-                        pv = info.pv;
-                    }
+                (text) => text.startsWith('bestmove'),
+                (text) => {
+                    if (text.startsWith('info ')) line.take(parse_info(text));
                 },
             );
-            const best = parse_bestmove(last)?.move ?? null;
-            if (!score) throw new Error(`${this.path} gave no score for ${game.fen_at(ply)}`);
-            return { score, best, pv: pv[0] === best ? pv : best ? [best] : [] };
+            const scored = line.scored(parse_bestmove(last)?.move ?? null);
+            if (!scored) throw new Error(`${this.path} gave no score for ${game.fen_at(ply)}`);
+            return scored;
         };
     }
 

@@ -127,7 +127,9 @@ export class Engine_panel {
             },
         });
         this.engine = engine;
-        const identity = await engine.start();
+        // An engine that ends before its "uciok" is started again by on_exit.
+        const identity = await engine.start().catch(() => null);
+        if (!identity) return;
         this.show(identity);
         if (this.hash_choice) await engine.set_option('Hash', this.hash_choice);
         const threads = engine.option('Threads');
@@ -136,6 +138,32 @@ export class Engine_panel {
             await engine.set_option('Threads', wanted);
         await engine.ready();
         this.hooks.ready();
+    }
+
+    // How many engines may share out work that splits into independent parts (a file's games):
+    // as many as the threads chosen, each its own one-thread engine.
+    engines_to_share() {
+        if ($('threads-row').hidden) return 1;
+        return Number(/** @type {HTMLSelectElement} */ ($('threads')).value) || 1;
+    }
+
+    // A one-thread engine beside the page's own, with the table size chosen here. Its searches
+    // repeat exactly (helper threads would not), so a game it reviews gets the marks that
+    // quill-review gives it. Closed by its user; a failure is logged.
+    /** @returns {Promise<Engine>} */
+    async spare_engine() {
+        const isolated = window.crossOriginIsolated && typeof SharedArrayBuffer === 'function';
+        const engine = new Engine({
+            worker_url: new URL('engine-worker.js', document.baseURI).href,
+            module_url: new URL(engine_module(isolated, 1), document.baseURI).href,
+            messages: !isolated,
+            on_line: (text, kind) => this.line(text, kind),
+            on_exit: (reason) => this.log(`a reviewing engine: ${reason}`),
+        });
+        await engine.start();
+        if (this.hash_choice) await engine.set_option('Hash', this.hash_choice);
+        await engine.ready();
+        return engine;
     }
 
     /** @param {import('./engine.js').Identity} identity */

@@ -77,11 +77,14 @@ export class Engine {
         this.flush_timer = null;
         /** @type {(identity: Identity) => void} */
         this.identified = () => {};
+        /** @type {(reason: Error) => void} */
+        this.refused = () => {};
         /** @type {boolean | null} the UCI_Chess960 value last sent */
         this.chess960 = null;
     }
 
-    // Starts the worker and asks "uci"; resolves with { name, author, options } at "uciok".
+    // Starts the worker and asks "uci"; resolves with { name, author, options } at "uciok", and
+    // fails if the engine ends before it.
     /** @returns {Promise<Identity>} */
     start() {
         this.identity = null;
@@ -95,7 +98,10 @@ export class Engine {
         this.worker.postMessage({ ...channel, module_url: this.module_url, cores: this.cores });
         this.reply = { name: '', author: '', options: new Map() };
         /** @type {Promise<Identity>} */
-        const identified = new Promise((done) => (this.identified = done));
+        const identified = new Promise((done, fail) => {
+            this.identified = done;
+            this.refused = fail;
+        });
         this.send('uci');
         return identified;
     }
@@ -177,12 +183,23 @@ export class Engine {
 
     /** @param {string} reason */
     ended(reason) {
+        this.shut(true);
+        if (!this.identity) this.refused(new Error(reason));
+        this.on_exit(reason);
+    }
+
+    // The worker ended for good, by the page and not by a failure: no on_exit.
+    close() {
+        this.shut(false);
+    }
+
+    /** @param {boolean} failed */
+    shut(failed) {
         this.worker?.terminate();
         this.worker = null;
         const search = this.current;
         this.current = null;
-        search?.resolve({ move: null, cancelled: true, failed: true });
-        this.on_exit(reason);
+        search?.resolve({ move: null, cancelled: true, failed });
     }
 
     /** @param {string} name */

@@ -1,9 +1,10 @@
 // @ts-check
 // A file of games on the Review tab: opened from a file, a drop or a paste, listed (players,
-// result, date, opening, length; broken games named), filtered by a player's name, reviewed one
-// after another (all listed, or those ticked) with the page's engine and threads, each review
-// kept in IndexedDB as it completes so that a reload shows them and goes on with the rest; the
-// player's summary, and one annotated PGN of every game reviewed.
+// result, date, opening, length; broken games named), filtered by a player's name, reviewed (all
+// listed, or those ticked) by as many one-thread engines as the threads chosen, each game by one
+// of them as quill-review does, each review kept in IndexedDB as it completes so that a reload
+// shows them and goes on with the rest; the player's summary, and one annotated PGN of every
+// game reviewed.
 import { element as $ } from './dom.js';
 import { date_of, player_summary, result_of, side_of, summary_csv } from './file-summary.js';
 import { exercises_of } from './exercises.js';
@@ -11,7 +12,7 @@ import { annotated_pgn, judge_game, opening_in, score_game } from './game-review
 import { store } from './game-store.js';
 import { load_table } from './opening.js';
 import { read_games } from './rules.js';
-import { chosen_go, prepare_engine } from './review.js';
+import { chosen_go, score_with } from './review.js';
 
 /** @typedef {import('./app.js').App} App */
 /** @typedef {import('./rules.js').Game} Game */
@@ -19,12 +20,21 @@ import { chosen_go, prepare_engine } from './review.js';
 /** @typedef {import('./game-store.js').Stored_review} Stored_review */
 /** @typedef {ReturnType<typeof read_games>[number]} Entry */
 /** @typedef {import('./review.js').Review} Review */
+/** @typedef {import('./engine.js').Engine} Engine */
+/**
+ * @typedef {object} Engines  where a run gets its engines
+ * @property {() => number} count        how many review side by side
+ * @property {() => Promise<Engine>} spare  a one-thread engine of its own, closed by the run
+ */
 
 export class File_review {
-    /** @param {App} app @param {Review} review */
-    constructor(app, review) {
+    /** @param {App} app @param {Review} review @param {Engines} engines */
+    constructor(app, review, engines) {
         this.app = app;
         this.review = review;
+        this.engines = engines;
+        /** @type {Engine[]} the run's engines */
+        this.pool = [];
         this.name = '';
         /** @type {Entry[]} */
         this.entries = [];
@@ -39,9 +49,8 @@ export class File_review {
         this.run_games = null;
         /** @type {Set<number>} the games ticked in the list */
         this.selected = new Set();
-        /** @type {number | null} the game being reviewed */
-        this.current = null;
-        this.positions = 0;
+        /** @type {Map<number, number>} the games being reviewed, with their positions scored so far */
+        this.under_way = new Map();
         this.generation = 0;
         this.started = 0;
         this.reviewed_this_run = 0;
@@ -159,8 +168,9 @@ export class File_review {
         });
     }
 
-    // Reviews the games not yet reviewed among those chosen, one after another; a run resumed
-    // after a pause or a reload keeps the games and the amount of search it began with.
+    // Reviews the games not yet reviewed among those chosen, in their order, each engine of the
+    // run taking the next one when it is free; a run resumed after a pause or a reload keeps the
+    // games and the amount of search it began with.
     /** @param {string} [go] @param {number[]} [games] by place in the file */
     async run(go = chosen_go(), games = this.chosen()) {
         const engine = this.app.engine;
@@ -176,40 +186,83 @@ export class File_review {
         await this.load_table();
         this.go = go;
         await this.remember();
-        for (const index of games) {
-            if (generation !== this.generation) break;
+        // The page's engine rests while the run's own search.
+        await engine.cancel();
+        const queue = games.filter((index) => {
             const entry = this.entries[index];
-            if (!entry || !('game' in entry) || this.reviewed.has(index)) continue;
-            const game = entry.game;
-            this.current = index;
-            this.positions = 0;
-            this.show();
-            await engine.cancel();
-            const restore = await prepare_engine(engine, game);
-            const scorer = (/** @type {Game} */ line, /** @type {number} */ ply) =>
-                generation === this.generation
-                    ? this.review.score(line, ply, go)
-                    : Promise.resolve(null);
-            const scored = await score_game(game, scorer, (so_far) => {
-                this.positions = so_far.length;
-                this.show_progress();
-            });
-            await restore();
-            if (!scored || generation !== this.generation) break;
-            const stored = { index, scored, go };
-            this.add(stored);
-            ++this.reviewed_this_run;
-            await store.save_review(stored).catch(() => {});
-        }
+            return entry && 'game' in entry && !this.reviewed.has(index);
+        });
+        const failed = await this.review_queue(queue, go, generation);
         if (generation !== this.generation) return;
+        this.close_pool();
         this.running = false;
-        this.current = null;
+        this.under_way.clear();
         this.run_games = null;
         await this.remember();
         this.app.status(
-            `${this.reviewed.size} of ${this.games().length} games of ${this.name} reviewed`,
+            `${this.reviewed.size} of ${this.games().length} games of ${this.name} reviewed${failed ? `; ${failed}` : ''}`,
         );
         this.show();
+    }
+
+    // The queue shared out among the run's engines; what stopped one of them, if anything did.
+    /** @param {number[]} queue @param {string} go @param {number} generation @returns {Promise<string>} */
+    async review_queue(queue, go, generation) {
+        const count = Math.max(1, Math.min(this.engines.count(), queue.length));
+        let failed = '';
+        let next = 0;
+        const reviewer = async () => {
+            const engine = await this.engines.spare().catch((error) => {
+                failed = `an engine did not start (${error.message})`;
+                return null;
+            });
+            if (!engine) return;
+            if (generation !== this.generation) return engine.close();
+            this.pool.push(engine);
+            while (next < queue.length && generation === this.generation) {
+                const index = queue[next++];
+                if (!(await this.review_one(engine, index, go, generation))) {
+                    if (generation === this.generation)
+                        failed = `an engine stopped during game ${index + 1}`;
+                    break;
+                }
+            }
+            engine.close();
+        };
+        await Promise.all(Array.from({ length: count }, reviewer));
+        return failed;
+    }
+
+    // One game by one engine from a fresh table, so that its marks are those quill-review gives
+    // it; false when it stopped unfinished.
+    /** @param {Engine} engine @param {number} index @param {string} go @param {number} generation */
+    async review_one(engine, index, go, generation) {
+        const game = /** @type {{ game: Game }} */ (this.entries[index]).game;
+        this.under_way.set(index, 0);
+        this.show();
+        engine.send('ucinewgame');
+        await engine.variant(game.chess960);
+        const scorer = (/** @type {Game} */ line, /** @type {number} */ ply) =>
+            generation === this.generation
+                ? score_with(engine, line, ply, go)
+                : Promise.resolve(null);
+        const scored = await score_game(game, scorer, (so_far) => {
+            this.under_way.set(index, so_far.length);
+            this.show_progress();
+        });
+        this.under_way.delete(index);
+        if (!scored || generation !== this.generation) return false;
+        const stored = { index, scored, go };
+        this.add(stored);
+        ++this.reviewed_this_run;
+        this.show();
+        await store.save_review(stored).catch(() => {});
+        return true;
+    }
+
+    close_pool() {
+        for (const engine of this.pool) engine.close();
+        this.pool = [];
     }
 
     async remember() {
@@ -265,10 +318,10 @@ export class File_review {
     halt() {
         if (this.running) {
             ++this.generation;
-            this.app.engine?.cancel();
+            this.close_pool();
         }
         this.running = false;
-        this.current = null;
+        this.under_way.clear();
     }
 
     async forget() {
@@ -314,10 +367,6 @@ export class File_review {
         const bar = /** @type {HTMLProgressElement} */ ($('file-progress'));
         bar.max = total;
         bar.value = done;
-        const game =
-            this.current === null
-                ? null
-                : /** @type {{ game: Game }} */ (this.entries[this.current]).game;
         const per_game = this.reviewed_this_run
             ? (performance.now() - this.started) / this.reviewed_this_run
             : 0;
@@ -325,9 +374,13 @@ export class File_review {
             per_game && this.running
                 ? `, about ${Math.ceil((per_game * (total - done)) / 60000)} min left`
                 : '';
-        const under_way = game
-            ? `; game ${(this.current ?? 0) + 1}, ${players(game)}: ${this.positions} of ${game.moves.length + 1} positions`
-            : '';
+        const under_way = [...this.under_way]
+            .sort(([a], [b]) => a - b)
+            .map(([index, positions]) => {
+                const game = /** @type {{ game: Game }} */ (this.entries[index]).game;
+                return `; game ${index + 1}, ${players(game)}: ${positions} of ${game.moves.length + 1} positions`;
+            })
+            .join('');
         $('file-progress-text').textContent =
             `${done} of ${total} games${under_way}${left}${this.paused ? ', paused' : ''}`;
     }
@@ -380,7 +433,7 @@ export class File_review {
             const row = table.insertRow();
             row.dataset.index = String(index);
             if (review) row.dataset.reviewed = '';
-            if (this.current === index) row.className = 'current';
+            if (this.under_way.has(index)) row.className = 'current';
             const number = row.insertCell();
             if (review) {
                 const button = Object.assign(document.createElement('button'), {

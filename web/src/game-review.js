@@ -28,6 +28,29 @@ import { colour_name, piece_counts, repetition_key } from './rules.js';
  */
 /** @typedef {Judged & { game: Game, scored: Scored[], opening: Opening | null }} Reviewed */
 
+// What a search reported, as a review keeps it: the last report of the first line with a score
+// and moves, and the move chosen; a last line that begins otherwise is cut to that move.
+export function main_line() {
+    /** @type {Score | null} */
+    let score = null;
+    /** @type {string[]} */
+    let pv = [];
+    return {
+        /** @param {import('./uci.js').Info} info */
+        take(info) {
+            if (info.score && info.pv?.length && (info.multipv ?? 1) === 1) {
+                score = info.score;
+                pv = info.pv;
+            }
+        },
+        /** @param {string | null} best @returns {Scored | null} */
+        scored(best) {
+            if (!score) return null;
+            return { score, best, pv: pv[0] === best ? pv : best ? [best] : [] };
+        },
+    };
+}
+
 // A position's score: the rules' own when the game is over there, else the scorer's.
 /** @param {Game} game @param {number} ply @param {Scorer} scorer @returns {Promise<Scored | null>} */
 export async function score_position(game, ply, scorer) {

@@ -64,7 +64,10 @@ const app = {
 const play = new Play(app);
 const analysis = new Analysis(app);
 const review = new Review(app);
-const files = new File_review(app, review);
+const files = new File_review(app, review, {
+    count: () => panel.engines_to_share(),
+    spare: () => panel.spare_engine(),
+});
 review.before_start = () => files.pause();
 const view = new Game_view(
     app,

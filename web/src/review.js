@@ -6,7 +6,7 @@
 // offers the game on the board, or says how to get one.
 import { phases } from './accuracy.js';
 import { element as $ } from './dom.js';
-import { annotated_pgn, judge_game, opening_in, score_game } from './game-review.js';
+import { annotated_pgn, judge_game, main_line, opening_in, score_game } from './game-review.js';
 import { score_text, summarise, white_chance } from './judge.js';
 import { load_table } from './opening.js';
 import { Practice } from './practice.js';
@@ -301,24 +301,7 @@ export class Review {
     /** @param {Game} game @param {number} ply @param {string} go @returns {Promise<Scored | null>} */
     async score(game, ply, go) {
         const engine = this.app.engine;
-        if (!engine) return null;
-        /** @type {Score | null} */
-        let score = null;
-        /** @type {string[]} */
-        let pv = [];
-        const answer = await engine.search(game.position_command(ply), go, (info) => {
-            if (info.score && info.pv?.length && (info.multipv ?? 1) === 1) {
-                score = info.score;
-                pv = info.pv;
-            }
-        });
-        if (answer.cancelled || answer.failed || !score) return null;
-        // The line goes with the move played; a last line that begins otherwise is cut to it.
-        return {
-            score,
-            best: answer.move,
-            pv: pv[0] === answer.move ? pv : answer.move ? [answer.move] : [],
-        };
+        return engine ? score_with(engine, game, ply, go) : null;
     }
 
     // Stops an unfinished review; the game goes back to the analysis board as it was.
@@ -578,6 +561,16 @@ export async function prepare_engine(engine, game) {
     return async () => {
         if (lines && lines !== '1') await engine.set_option('MultiPV', lines);
     };
+}
+
+// A position's score, best move and line from an engine in its worker; null when its search
+// was cancelled or the engine ended.
+/** @param {import('./engine.js').Engine} engine @param {Game} game @param {number} ply @param {string} go @returns {Promise<Scored | null>} */
+export async function score_with(engine, game, ply, go) {
+    const line = main_line();
+    const answer = await engine.search(game.position_command(ply), go, (info) => line.take(info));
+    if (answer.cancelled || answer.failed) return null;
+    return line.scored(answer.move);
 }
 
 // The go command of the amount of search chosen on the Review tab.

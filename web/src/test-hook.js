@@ -74,7 +74,8 @@ export function install(app, { play, analysis, review, panel, files }) {
                     reviewed: [...files.reviewed.keys()].sort((a, b) => a - b),
                     running: files.running,
                     paused: files.paused,
-                    current: files.current,
+                    under_way: [...files.under_way.keys()].sort((a, b) => a - b),
+                    engines: files.pool.length,
                 },
                 practice: {
                     active: review.practice.active,

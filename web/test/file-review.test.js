@@ -43,7 +43,7 @@ test('a file of games: the broken one named, reviews kept across a reload that g
     await tick(4).check();
     assert.equal(await page.textContent('#file-review-all'), 'Review the 2 selected');
     await page.click('#file-review-all');
-    await wait_for_state(page, (s) => s.files.current === 4, {
+    await wait_for_state(page, (s) => s.files.under_way.includes(4), {
         timeout: 90000,
         what: 'the second ticked game under way',
     });
@@ -62,8 +62,10 @@ test('a file of games: the broken one named, reviews kept across a reload that g
 
     // Nothing ticked: the games listed, from the first not reviewed.
     await page.click('#file-review-all');
-    now = await wait_for_state(page, (s) => s.files.current !== null, { what: 'a run under way' });
-    assert.equal(now.files.current, 2);
+    now = await wait_for_state(page, (s) => s.files.under_way.length > 0, {
+        what: 'a run under way',
+    });
+    assert.deepEqual(now.files.under_way, [2]);
     await wait_for_state(page, (s) => s.files.reviewed.length >= 2, {
         timeout: 90000,
         what: 'two games reviewed',

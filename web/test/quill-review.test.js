@@ -82,6 +82,35 @@ test('quill-review annotates a file of games as the page does, and names the bro
     await page.close();
 });
 
+// Two threads chosen, the page reviews two games at once, each by a one-thread engine of its
+// own: the marks no longer hang on how the threads met, and equal quill-review's.
+test("the page's file review with two engines annotates the file as quill-review does", async () => {
+    const { page, problems } = await open_page(session, { cores: 2 });
+    await page.selectOption('#threads', '2');
+    await page.click('#tab-review');
+    await page.selectOption('#review-strength', { label: '1 M positions a move' });
+    await page.click('#file-review summary');
+    await page.fill('#file-paste', readFileSync(file, 'utf8'));
+    await page.click('#file-paste-open');
+    await page.click('#file-review-all');
+    await wait_for_state(page, (s) => s.files.under_way.length === 2 && s.files.engines === 2, {
+        timeout: 30000,
+        what: 'two games under way at once',
+    });
+    await wait_for_state(page, (s) => s.files.reviewed.length === 3 && !s.files.running, {
+        timeout: 120000,
+        what: 'the file reviewed',
+    });
+    const [download] = await Promise.all([
+        page.waitForEvent('download'),
+        page.click('#file-export'),
+    ]);
+    const exported = split(readFileSync(await download.path(), 'utf8'));
+    assert.deepEqual(exported, split(full ?? ''));
+    assert.deepEqual(problems, []);
+    await page.close();
+});
+
 test('an interrupted run goes on from its state file, reviewing only what was left', async () => {
     const state = join(folder, 'state');
     const first = spawn(process.execPath, [
