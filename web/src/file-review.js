@@ -186,7 +186,7 @@ export class File_review {
         await this.load_table();
         this.go = go;
         await this.remember();
-        // The page's engine rests while the run's own search.
+        // The page's engine rests while the run's own engines search.
         await engine.cancel();
         const queue = games.filter((index) => {
             const entry = this.entries[index];
@@ -208,7 +208,8 @@ export class File_review {
     // The queue shared out among the run's engines; what stopped one of them, if anything did.
     /** @param {number[]} queue @param {string} go @param {number} generation @returns {Promise<string>} */
     async review_queue(queue, go, generation) {
-        const count = Math.max(1, Math.min(this.engines.count(), queue.length));
+        if (!queue.length) return '';
+        const count = Math.min(Math.max(1, this.engines.count()), queue.length);
         let failed = '';
         let next = 0;
         const reviewer = async () => {
