@@ -50,10 +50,12 @@ export async function start_browser({ isolated = true } = {}) {
 }
 
 // A page with the engine started and identified. `cores` stands in for the browser's
-// navigator.hardwareConcurrency, which is what the page offers threads by.
-export async function open_page(session, { cores } = {}) {
+// navigator.hardwareConcurrency, which is what the page offers threads by: 2 unless a test says
+// otherwise, so that the page has one thread by default (half the cores) and its searches repeat
+// whatever machine the tests run on.
+export async function open_page(session, { cores = 2 } = {}) {
     const page = await session.browser.newPage({ viewport: { width: 1200, height: 820 } });
-    if (cores !== undefined)
+    if (cores !== null)
         await page.addInitScript(
             (count) =>
                 Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', {

@@ -85,7 +85,7 @@ test('quill-review annotates a file of games as the page does, and names the bro
 // Two threads chosen, the page reviews two games at once, each by a one-thread engine of its
 // own: the marks no longer hang on how the threads met, and equal quill-review's.
 test("the page's file review with two engines annotates the file as quill-review does", async () => {
-    const { page, problems } = await open_page(session, { cores: 2 });
+    const { page, problems } = await open_page(session);
     await page.selectOption('#threads', '2');
     await page.click('#tab-review');
     await page.selectOption('#review-strength', { label: '1 M positions a move' });
