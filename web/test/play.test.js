@@ -179,11 +179,12 @@ test('a level with a clock: the engine is told the chosen Elo and its clock, and
     await wait_for_state(page, (s) => s.play.running && s.moves.length === 0, {
         what: 'a game at full strength',
     });
+    // The new game is on the board before the engine is ready for it; the clocks go once it is.
+    await page.waitForSelector('#clock-top', { state: 'hidden', timeout: 10000 });
     assert.equal(
         (await state(page)).engine.sent.at(-2),
         'setoption name UCI_LimitStrength value false',
     );
-    assert.equal(await page.isVisible('#clock-top'), false);
     assert.deepEqual(problems, []);
     await page.close();
 });
