@@ -39,6 +39,26 @@ function watch_interactions() {
 
 const seconds = (ms) => (ms / 1000).toFixed(1);
 
+// What the reviews kept in the page's database take, as the JSON of what is stored.
+async function stored_size() {
+    const db = await new Promise((done, fail) => {
+        const request = indexedDB.open('quill-file-review');
+        request.onsuccess = () => done(request.result);
+        request.onerror = () => fail(request.error);
+    });
+    const reviews = await new Promise((done, fail) => {
+        const request = db.transaction('reviews').objectStore('reviews').getAll();
+        request.onsuccess = () => done(request.result);
+        request.onerror = () => fail(request.error);
+    });
+    db.close();
+    return {
+        reviews: reviews.length,
+        bytes: reviews.reduce((sum, review) => sum + JSON.stringify(review).length, 0),
+        positions: reviews.reduce((sum, review) => sum + review.scored.length, 0),
+    };
+}
+
 const session = await start_browser();
 try {
     const { page, problems } = await open_page(session);
@@ -93,6 +113,12 @@ try {
         `${clicks} clicks while reviewing: ${durations.length} took 16 ms or more` +
             (durations.length ? `, the slowest ${durations.at(-1).toFixed(0)} ms` : '') +
             `; ${durations.filter((duration) => duration > 100).length} over 100 ms`,
+    );
+    const kept = await page.evaluate(stored_size);
+    console.log(
+        `stored: ${kept.reviews} reviews, ${(kept.bytes / 1024).toFixed(0)} KB as JSON, ` +
+            `${(kept.bytes / kept.reviews / 1024).toFixed(1)} KB a game, ` +
+            `${(kept.bytes / kept.positions).toFixed(0)} bytes a position`,
     );
     if (values.export) {
         const [download] = await Promise.all([
