@@ -442,7 +442,9 @@ std::string with_folders(std::string text, const std::string& empty)
 TEST_P(SyzygyPaths, SayWhatTheyFound)
 {
     SKIP_WITHOUT_SYZYGY();
-    Table_folder empty("empty");
+    // Each row its own folder: ctest runs the rows at once, and a row removes its folder at
+    // its end.
+    Table_folder empty(std::string("empty-") + GetParam().name);
     std::string input = "uci\n";
     for (const std::string& path : GetParam().paths)
         input += set_path(with_folders(path, empty.path())) + "\n";
