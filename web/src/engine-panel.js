@@ -107,24 +107,30 @@ export class Engine_panel {
         $('threads-note').hidden = !note;
     }
 
-    async start() {
-        const cores = navigator.hardwareConcurrency || 1;
+    // An engine in its worker, the module that this page and the cores given can run, its lines
+    // logged here.
+    /** @param {number} cores @param {(reason: string) => void} on_exit */
+    engine_for(cores, on_exit) {
         const isolated = window.crossOriginIsolated && typeof SharedArrayBuffer === 'function';
-        this.show_threads_note();
-        const engine = new Engine({
+        return new Engine({
             worker_url: new URL('engine-worker.js', document.baseURI).href,
             module_url: new URL(engine_module(isolated, cores), document.baseURI).href,
             cores,
             messages: !isolated,
             on_line: (text, kind) => this.line(text, kind),
-            on_exit: (reason) => {
-                this.log(`${reason}; starting it again`);
-                // A fatal refusal (a table the browser cannot grow its memory for) ends the
-                // engine: it comes back with the smallest table.
-                this.hash_choice = null;
-                this.hooks.ended();
-                this.start();
-            },
+            on_exit,
+        });
+    }
+
+    async start() {
+        this.show_threads_note();
+        const engine = this.engine_for(navigator.hardwareConcurrency || 1, (reason) => {
+            this.log(`${reason}; starting it again`);
+            // A fatal refusal (a table the browser cannot grow its memory for) ends the
+            // engine: it comes back with the smallest table.
+            this.hash_choice = null;
+            this.hooks.ended();
+            this.start();
         });
         this.engine = engine;
         // An engine that ends before its "uciok" is started again by on_exit.
@@ -152,14 +158,7 @@ export class Engine_panel {
     // quill-review gives it. Closed by its user; a failure is logged.
     /** @returns {Promise<Engine>} */
     async spare_engine() {
-        const isolated = window.crossOriginIsolated && typeof SharedArrayBuffer === 'function';
-        const engine = new Engine({
-            worker_url: new URL('engine-worker.js', document.baseURI).href,
-            module_url: new URL(engine_module(isolated, 1), document.baseURI).href,
-            messages: !isolated,
-            on_line: (text, kind) => this.line(text, kind),
-            on_exit: (reason) => this.log(`a reviewing engine: ${reason}`),
-        });
+        const engine = this.engine_for(1, (reason) => this.log(`a reviewing engine: ${reason}`));
         await engine.start();
         if (this.hash_choice) await engine.set_option('Hash', this.hash_choice);
         await engine.ready();

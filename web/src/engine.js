@@ -232,6 +232,14 @@ export class Engine {
         return true;
     }
 
+    // A new game: a fresh table, so that what was searched before leaves no trace in what
+    // follows, and its variant.
+    /** @param {boolean} chess960 */
+    async new_game(chess960) {
+        this.send('ucinewgame');
+        return this.variant(chess960);
+    }
+
     /** @returns {Promise<void>} */
     ready() {
         return new Promise((done) => {

@@ -241,8 +241,7 @@ export class File_review {
         const game = /** @type {{ game: Game }} */ (this.entries[index]).game;
         this.under_way.set(index, 0);
         this.show();
-        engine.send('ucinewgame');
-        await engine.variant(game.chess960);
+        await engine.new_game(game.chess960);
         const scorer = (/** @type {Game} */ line, /** @type {number} */ ply) =>
             generation === this.generation
                 ? score_with(engine, line, ply, go)

@@ -210,8 +210,7 @@ export class Play {
         this.app.board.orient(board_side[this.human]);
         this.app.board.set_game(game);
         const engine = this.engine;
-        engine.send('ucinewgame');
-        await engine.variant(game.chess960);
+        await engine.new_game(game.chess960);
         if (engine.option('UCI_LimitStrength')) {
             const level = /** @type {HTMLInputElement} */ ($('strength-level')).checked;
             await engine.set_option('UCI_LimitStrength', level ? 'true' : 'false');

@@ -551,13 +551,12 @@ export class Review {
 // what puts the lines back.
 /** @param {import('./engine.js').Engine} engine @param {Game} game */
 export async function prepare_engine(engine, game) {
-    engine.send('ucinewgame');
+    await engine.new_game(game.chess960);
     await engine.set_option('UCI_LimitStrength', 'false');
     const lines = engine.option('MultiPV')
         ? /** @type {HTMLSelectElement} */ ($('multipv')).value || '1'
         : null;
     if (lines && lines !== '1') await engine.set_option('MultiPV', 1);
-    await engine.variant(game.chess960);
     return async () => {
         if (lines && lines !== '1') await engine.set_option('MultiPV', lines);
     };

@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { open_page, start_browser, wait_for_state, web_root } from './browser.js';
+import { open_page, start_browser, state, wait_for_state, web_root } from './browser.js';
 
 const cli = join(web_root, 'cli/quill-review.mjs');
 const engine = process.env.QUILL_ENGINE || resolve(web_root, '../build/quill');
@@ -83,8 +83,9 @@ test('quill-review annotates a file of games as the page does, and names the bro
 });
 
 // Two threads chosen, the page reviews two games at once, each by a one-thread engine of its
-// own: the marks no longer hang on how the threads met, and equal quill-review's.
-test("the page's file review with two engines annotates the file as quill-review does", async () => {
+// own: the marks no longer hang on how the threads met, and equal quill-review's, also when a
+// pause closed both engines in the middle of their games and Resume started them again.
+test("the page's file review with two engines, paused and resumed, annotates the file as quill-review does", async () => {
     const { page, problems } = await open_page(session);
     await page.selectOption('#threads', '2');
     await page.click('#tab-review');
@@ -97,6 +98,13 @@ test("the page's file review with two engines annotates the file as quill-review
         timeout: 30000,
         what: 'two games under way at once',
     });
+    await page.click('#file-pause');
+    const paused = await state(page);
+    assert.deepEqual(
+        [paused.files.engines, paused.files.under_way, paused.files.paused],
+        [0, [], true],
+    );
+    await page.click('#file-resume');
     await wait_for_state(page, (s) => s.files.reviewed.length === 3 && !s.files.running, {
         timeout: 120000,
         what: 'the file reviewed',
